@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need, only when some are missing.
+# Usage: scripts/deps.sh [build|test]
+set -euo pipefail
+
+BUILD_PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  libgl-dev libjpeg62-turbo-dev libpng-dev libgif-dev libx11-dev libx11-xcb-dev libxcb1-dev
+  libxcb-randr0-dev libxcb-keysyms1-dev libglib2.0-dev fonts-dejavu-core)
+TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf-service
+  dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin cinnamon-desktop-data
+  mate-desktop-common xfconf trayer mingw-w64 imagemagick)
+
+want=("${BUILD_PKGS[@]}")
+if [[ "${1:-build}" == test ]]; then
+  want+=("${TEST_PKGS[@]}")
+fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || { echo "Please install as root: ${missing[*]}" >&2; exit 1; }
+  SUDO=(sudo)
+fi
+"${SUDO[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

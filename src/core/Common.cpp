@@ -1,0 +1,118 @@
+#include "core/Common.h"
+
+#include "data/Class_BGList.h"
+#include "data/Class_FolderList.h"
+#include "data/Class_Settings.h"
+#include "lang/Class_MultiLan.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <chrono>
+#include <random>
+
+std::string AppDir;
+std::string DataDir;
+std::unique_ptr<TSettings> Settings;
+std::unique_ptr<TFolderList> FolderList;
+std::unique_ptr<TBGList> BGList;
+std::unique_ptr<TMultiLan> MultiLan;
+
+namespace {
+std::mt19937& Random()
+{
+  static std::mt19937 Generator;
+  return Generator;
+}
+
+std::string WithSlash(const QString& Dir)
+{
+  std::string S = QDir::fromNativeSeparators(Dir).toStdString();
+  if (S.empty() || S.back() != '/')
+    S += '/';
+  return S;
+}
+
+// True when the folder exists or could be made, and a file can be written in it.
+bool UsableFolder(const std::string& Dir)
+{
+  const QString Path = QString::fromStdString(Dir);
+  if (!QDir().mkpath(Path))
+    return false;
+  QTemporaryFile Probe(Path + QStringLiteral("/.write-test-XXXXXX"));
+  return Probe.open();
+}
+} // namespace
+
+std::string UserFolderName()
+{
+  for (const char* Var : {"USER", "LOGNAME", "USERNAME"}) {
+    const QString Name = qEnvironmentVariable(Var);
+    if (!Name.isEmpty())
+      return Name.toStdString() + "/";
+  }
+  return "All Users/";
+}
+
+void SetUpFoldersAt(const std::string& ProgramDir)
+{
+  AppDir = WithSlash(QString::fromStdString(ProgramDir));
+  QDir::setCurrent(QString::fromStdString(AppDir));
+  DataDir = AppDir + UserFolderName();
+  if (UsableFolder(DataDir))
+    return;
+  // WORKAROUND: an installed program's folder is read-only; keep the data with the user.
+  const QString Config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  DataDir = WithSlash(Config + QStringLiteral("/Wendelo"));
+  QDir().mkpath(QString::fromStdString(DataDir));
+}
+
+void SeedRandom(uint32_t Seed) { Random().seed(Seed); }
+
+int RandomIndex(int Count)
+{
+  if (Count <= 0)
+    return -1;
+  return std::uniform_int_distribution<int>(0, Count - 1)(Random());
+}
+
+void SetUpFolders()
+{
+  SetUpFoldersAt(QCoreApplication::applicationDirPath().toStdString());
+}
+
+void InitSharedState()
+{
+  SeedRandom(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  SetUpFolders();
+  Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
+  FolderList = std::make_unique<TFolderList>(DataDir + "folderlist.cfg");
+  BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
+  MultiLan = std::make_unique<TMultiLan>();
+  MultiLan->AddMacro("$APP$", ProductName);
+  MultiLan->AddMacro("$B$", "  ");
+  MultiLan->AddMacro("$N$", "\r\n");
+  MultiLan->AddMacro("$0$", std::string(1, '\0'));
+  MultiLan->LoadLanguage(LanguageFilePath(Settings->Language()));
+}
+
+void DoneSharedState()
+{
+  if (Settings) {
+    Settings->Save();
+    Settings.reset();
+  }
+  for (TExList* List : {static_cast<TExList*>(FolderList.get()),
+                        static_cast<TExList*>(BGList.get())}) {
+    if (List) {
+      List->Save();
+      List->ClearRecords();
+    }
+  }
+  FolderList.reset();
+  BGList.reset();
+  MultiLan.reset();
+  AppDir.clear();
+  DataDir.clear();
+}

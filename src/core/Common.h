@@ -1,0 +1,78 @@
+#pragma once
+// The program's shared state (folders, the shared objects, day numbers) and the small routines
+// that the dialogs, the tray shell and the engine share.
+
+#include "core/Format.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QImage;
+class QMetaObject;
+class QWidget;
+class TBGList;
+class TFolderList;
+class TMultiLan;
+class TSettings;
+
+inline constexpr const char* ProductName = "Wendelo";
+inline constexpr const char* ProgramVersion = "2.00";
+inline constexpr const char* AppTitle = "Wendelo 2.00";
+// The hidden main window carries this caption; the single-instance name derives from it.
+inline constexpr const char* InstanceCaption = "56F4AD0A-2E76-424F-80D8-CBEDFE70600A";
+
+// Folders, each ending in "/". DataDir falls back to ~/.config/Wendelo/ when the folder beside
+// the executable cannot be created or written (an installed program's folder is read-only).
+extern std::string AppDir;
+extern std::string DataDir;
+
+extern std::unique_ptr<TSettings> Settings;
+extern std::unique_ptr<TFolderList> FolderList;
+extern std::unique_ptr<TBGList> BGList;
+extern std::unique_ptr<TMultiLan> MultiLan;
+
+// The signed-in user's name followed by "/", or "All Users/" when it cannot be read.
+std::string UserFolderName();
+// Sets AppDir (the executable's folder) and makes it current, then sets and creates DataDir.
+void SetUpFolders();
+// The same with an explicit program folder (tests and tools).
+void SetUpFoldersAt(const std::string& ProgramDir);
+
+// Days since 30 December 1899 of today's local date.
+int TodayNumber();
+// Day number <-> calendar date.
+int DayNumberOf(int Year, int Month, int Day);
+void DateOfDayNumber(int DayNumber, int& Year, int& Month, int& Day);
+// Test seam: a fixed "today"; 0 returns to the clock.
+void SetTodayNumberForTesting(int DayNumber);
+
+// The program's pseudo-random generator, seeded once at start-up (main thread only).
+void SeedRandom(uint32_t Seed);
+int RandomIndex(int Count); // uniform in 0 .. Count - 1; -1 for an empty range
+
+// Start-up steps 4 and 6 to 11, and the shut-down saves, in the orders the design fixes.
+void InitSharedState();
+void DoneSharedState();
+
+// --- Shared file and shell routines ---------------------------------------------------------
+
+std::string LanguageFilePath(const std::string& Name);
+std::string CalStylePath(const std::string& Name); // empty for an empty name
+int PictureKind(const std::string& FileName);       // 0 JPEG, 1 BMP, 2 GIF, 3 PNG, -1 other
+std::vector<std::string> ListLanguages();            // sorted, case-insensitive, no duplicates
+std::vector<std::string> ListCalStyles();
+void SwitchLanguage(const std::string& Name);
+std::string LangText(const std::string& Key);
+bool LoadPreview(int BoxWidth, int BoxHeight, const std::string& FileName, bool FixedSize,
+                 QImage& Target);
+
+void ShowInfo(const std::string& Fmt, const std::vector<TFormatArg>& Args = {});
+void ShowError(const std::string& Fmt, const std::vector<TFormatArg>& Args = {});
+bool AskYesNo(const std::string& Fmt, const std::vector<TFormatArg>& Args, bool DefaultNo);
+QWidget* DialogOwner();
+void OpenDocument(const std::string& Target);
+void ShowHelpTopic(const std::string& Topic);
+bool ActivateOpenForm(const QMetaObject& FormClass, bool BringToFront, int Message,
+                      intptr_t WParam);

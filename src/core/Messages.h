@@ -1,0 +1,34 @@
+#pragma once
+// The program's window messages as custom events with the design's numbers, always delivered
+// synchronously (QCoreApplication::sendEvent).
+
+#include <QEvent>
+#include <cstdint>
+
+class QObject;
+
+inline constexpr int UM_NOTICE = 0x046B;
+inline constexpr int UM_SETTINGS_CHANGED = 0x052D;
+inline constexpr int UM_RETRANSLATE = 0x05F3;
+
+class TMessageEvent : public QEvent {
+public:
+  TMessageEvent(int Message, intptr_t WParam = 0, intptr_t LParam = 0)
+      : QEvent(static_cast<QEvent::Type>(Message)), WParam(WParam), LParam(LParam)
+  {
+  }
+  int Message() const { return static_cast<int>(type()); }
+
+  intptr_t WParam;
+  intptr_t LParam;
+  intptr_t Result = 0;
+};
+
+// The object that stands for the main window (notices go there); may be none.
+void SetMainForm(QObject* Form);
+QObject* MainForm();
+
+// Delivers the message at once and returns the handler's result (0 when there is no target).
+intptr_t SendMessageTo(QObject* Target, int Message, intptr_t WParam = 0, intptr_t LParam = 0);
+// UM_NOTICE with the code to the main window.
+void SendNotice(int Code);

@@ -1,0 +1,49 @@
+#pragma once
+// Base of the two stored lists: one record per line of "<tag>value</tag>" fields, bound to one
+// file. Subclasses give the record type, its tags and their order.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TExList {
+public:
+  explicit TExList(std::string FileName);
+  virtual ~TExList() = default;
+  TExList(const TExList&) = delete;
+  TExList& operator=(const TExList&) = delete;
+
+  const std::string& FileName() const { return FFileName; }
+
+  void Load(bool Append); // ReadRecords(FileName, Append)
+  void Save();            // WriteRecords(FileName)
+
+  virtual int Count() const = 0;
+  virtual void ClearRecords() = 0;
+  virtual void DeleteRecord(int Index) = 0;
+
+  static std::string MakeTag(const std::string& Value, const std::string& Tag);
+  static std::string MakeIntTag(int Value, const std::string& Tag);
+  static std::string MakeBoolTag(bool Value, const std::string& Tag);
+  static std::string ReadTag(const std::string& Line, const std::string& Tag);
+  static int ReadIntTag(const std::string& Line, const std::string& Tag);
+  static bool ReadBoolTag(const std::string& Line, const std::string& Tag);
+  // Lines of a file's text: CR LF, lone CR and lone LF break; a NUL ends the text.
+  static std::vector<std::string> SplitLines(const std::string& Text);
+
+protected:
+  // Called once from the subclass constructor (the records exist only then).
+  void LoadInitial() { Load(true); }
+
+  virtual void WriteRecords(const std::string& FileName) = 0;
+  virtual void ReadRecords(const std::string& FileName, bool Append) = 0;
+
+  // Shared by both subclasses: the line of each record, and the reading loop.
+  virtual std::string RecordLine(int Index) const = 0;
+  virtual void AddRecordFromLine(const std::string& Line) = 0;
+  void WriteLines(const std::string& FileName);
+  void ReadLines(const std::string& FileName, bool Append);
+
+private:
+  std::string FFileName;
+};

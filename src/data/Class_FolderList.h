@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/Class_ExList.h"
+
+struct TFolderItem {
+  std::string Folder;
+  bool SubFolders = false;
+  bool InUse = false;
+};
+
+class TFolderList : public TExList {
+public:
+  explicit TFolderList(const std::string& FileName = {});
+
+  int Count() const override { return static_cast<int>(FItems.size()); }
+  TFolderItem& Items(int Index) { return *FItems.at(Index); }
+  const TFolderItem& Items(int Index) const { return *FItems.at(Index); }
+  void Add(std::unique_ptr<TFolderItem> Item); // the list owns it
+  void ClearRecords() override;
+  void DeleteRecord(int Index) override;
+
+  int IndexOfFolder(const std::string& Path) const;
+  std::string DisplayName(int Index) const;
+  void Assign(const TFolderList& Source);
+
+protected:
+  void WriteRecords(const std::string& FileName) override;
+  void ReadRecords(const std::string& FileName, bool Append) override;
+  std::string RecordLine(int Index) const override;
+  void AddRecordFromLine(const std::string& Line) override;
+
+private:
+  std::vector<std::unique_ptr<TFolderItem>> FItems;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Shared value types of the settings, the lists and the engine.
+
+#include <cstdint>
+
+enum TBGChanger : uint8_t { chgDisabled = 0, chgOnStart = 1, chgTime = 2, chgDay = 3 };
+enum TBGSequence : uint8_t { sqSequential = 0, sqShuffle = 1 };
+enum TCalTextOptn : uint8_t { ctCustom = 0, ctBGName = 1 };
+
+// How a picture is fitted to the desktop. One byte; a damaged list file may hold other values.
+enum TBGPos : uint8_t {
+  bpAuto = 0,
+  bpAutoFit = 1,
+  bpFitHeight = 2,
+  bpFitWidth = 3,
+  bpStretch = 4,
+  bpCenter = 5,
+  bpTile = 6
+};
+
+// Hot key: virtual-key code in the low bits, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt; 0 none.
+using TShortCut = uint16_t;
+inline constexpr TShortCut scShift = 0x2000;
+inline constexpr TShortCut scCtrl = 0x4000;
+inline constexpr TShortCut scAlt = 0x8000;

@@ -1,0 +1,36 @@
+#pragma once
+// The one road by which a picture file becomes the wallpaper, and its composition.
+
+#include "data/Types.h"
+
+#include <cstdint>
+#include <string>
+
+class QImage;
+
+// Notice codes (UM_NOTICE wParam).
+inline constexpr int32_t ncNone = -1;
+inline constexpr int32_t ncLoadFailed = 0;
+inline constexpr int32_t ncCalendarFailed = 10;
+inline constexpr int32_t ncNoPicture = 20;
+inline constexpr int32_t ncOnlyOne = 30;
+inline constexpr int32_t ncSaveFailed = 40;
+inline constexpr int32_t ncApplyFailed = 50;
+inline constexpr int32_t ncUnexpected = 60;
+inline constexpr int32_t ncRunning = 70;
+
+void ChangeBackground(const std::string& FileName);
+bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code);
+
+bool LoadPicture(const std::string& FileName, QImage& Bitmap);
+
+TBGPos AutoPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth, int32_t DeskHeight);
+TBGPos AutoFitPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth,
+                       int32_t DeskHeight);
+
+void FillBackground(QImage& Target);
+void DrawCentered(const QImage& Source, QImage& Target);
+void DrawFitHeight(const QImage& Source, QImage& Target);
+void DrawFitWidth(const QImage& Source, QImage& Target);
+void DrawStretched(const QImage& Source, QImage& Target);
+void DrawTiled(const QImage& Source, QImage& Target);

@@ -1,0 +1,11 @@
+#pragma once
+// Makes a bitmap file the desktop wallpaper through the installed platform service; an empty
+// name removes the wallpaper. Short-lived: created, used for one call, released.
+
+#include <string>
+
+class TDesk {
+public:
+  // Style: 0 centre, 1 tile, 2 stretch. Raises on failure.
+  void ApplyWallpaper(const std::string& FileName, int Style);
+};

@@ -1,0 +1,37 @@
+#pragma once
+// In-memory services for tests of everything that is not the platform layer itself.
+
+#include "platform/Platform.h"
+
+#include <string>
+#include <vector>
+
+struct TWallpaperCall {
+  std::string FileName;
+  int Style = 0;
+};
+
+class TFakeWallpaperSetter : public IWallpaperSetter {
+public:
+  void ApplyWallpaper(const std::string& FileName, int Style) override;
+
+  std::vector<TWallpaperCall> Calls;
+  bool Fail = false; // raise instead of recording
+};
+
+class TFakeDesktopInfo : public IDesktopInfo {
+public:
+  TDeskSize VirtualDesktopSize() override { return Size; }
+  uint32_t DesktopColor() override { return Color; }
+
+  TDeskSize Size{1280, 1024};
+  uint32_t Color = 0x000000;
+};
+
+struct TFakePlatform : TPlatform {
+  TFakeWallpaperSetter* FakeWallpaper = nullptr;
+  TFakeDesktopInfo* FakeDesktop = nullptr;
+};
+
+// Installs a fresh set of fakes and returns it (owned by the installed platform).
+TFakePlatform& InstallFakePlatform();

@@ -1,0 +1,131 @@
+// Shared state: folders with their fallback, day numbers, and the start-up/shut-down round trip.
+
+#include "core/Common.h"
+#include "data/Class_BGList.h"
+#include "data/Class_FolderList.h"
+#include "data/Class_Settings.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray ReadAll(const std::string& Path)
+{
+  QFile F(QString::fromStdString(Path));
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& Path, const QByteArray& Data)
+{
+  QFile F(Path);
+  QVERIFY(F.open(QIODevice::WriteOnly));
+  F.write(Data);
+}
+} // namespace
+
+class TestSharedState : public QObject {
+  Q_OBJECT
+
+private slots:
+  void dayNumbers_data();
+  void dayNumbers();
+  void todayFollowsTheClock();
+  void dataDirBesideTheProgram();
+  void dataDirFallsBackToConfigFolder();
+  void filesReadBackIdentical();
+};
+
+void TestSharedState::dayNumbers_data()
+{
+  QTest::addColumn<int>("Year");
+  QTest::addColumn<int>("Month");
+  QTest::addColumn<int>("Day");
+  QTest::addColumn<int>("Number");
+  QTest::newRow("day zero") << 1899 << 12 << 30 << 0;
+  QTest::newRow("2000-01-01") << 2000 << 1 << 1 << 36526;
+  QTest::newRow("leap day 2024") << 2024 << 2 << 29 << 45351;
+  QTest::newRow("before day zero") << 1899 << 12 << 29 << -1;
+}
+
+void TestSharedState::dayNumbers()
+{
+  QFETCH(int, Year);
+  QFETCH(int, Month);
+  QFETCH(int, Day);
+  QFETCH(int, Number);
+  QCOMPARE(DayNumberOf(Year, Month, Day), Number);
+  int Y = 0, M = 0, D = 0;
+  DateOfDayNumber(Number, Y, M, D);
+  QCOMPARE(Y, Year);
+  QCOMPARE(M, Month);
+  QCOMPARE(D, Day);
+}
+
+void TestSharedState::todayFollowsTheClock()
+{
+  const QDate Now = QDate::currentDate();
+  QCOMPARE(TodayNumber(), DayNumberOf(Now.year(), Now.month(), Now.day()));
+  SetTodayNumberForTesting(40000);
+  QCOMPARE(TodayNumber(), 40000);
+  SetTodayNumberForTesting(0);
+}
+
+void TestSharedState::dataDirBesideTheProgram()
+{
+  QTemporaryDir Tmp;
+  SetUpFoldersAt(Tmp.path().toStdString());
+  QCOMPARE(QString::fromStdString(AppDir), Tmp.path() + "/");
+  QCOMPARE(DataDir, AppDir + UserFolderName());
+  QVERIFY(QDir(QString::fromStdString(DataDir)).exists());
+  QCOMPARE(QDir::currentPath() + "/", QString::fromStdString(AppDir));
+}
+
+void TestSharedState::dataDirFallsBackToConfigFolder()
+{
+  // A file where the user's folder should be: the folder cannot be made, whoever runs the test.
+  QTemporaryDir Program, Config;
+  WriteAll(Program.path() + "/" + QString::fromStdString(UserFolderName()).chopped(1), "x");
+  qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
+  SetUpFoldersAt(Program.path().toStdString());
+  qunsetenv("XDG_CONFIG_HOME");
+  QCOMPARE(QString::fromStdString(DataDir), Config.path() + "/Wendelo/");
+  QVERIFY(QDir(Config.path() + "/Wendelo").exists());
+}
+
+void TestSharedState::filesReadBackIdentical()
+{
+  QTemporaryDir Tmp;
+  const std::string Data = Tmp.path().toStdString() + "/data/";
+  QDir().mkpath(QString::fromStdString(Data));
+  {
+    Settings = std::make_unique<TSettings>(Data + "settings.cfg");
+    Settings->SetCurBGFile("/pictures/it's a \"long\" name with ümlauts and more than sixty-four "
+                           "characters.jpg");
+    Settings->AddRecentBG("/pictures/a.png");
+    Settings->SetCalX(0.25);
+    FolderList = std::make_unique<TFolderList>(Data + "folderlist.cfg");
+    FolderList->Add(std::make_unique<TFolderItem>(TFolderItem{"/pictures", true, true}));
+    BGList = std::make_unique<TBGList>(Data + "bglist.cfg");
+    BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{"/pictures/a.png", bpTile}));
+    DataDir = Data;
+    DoneSharedState();
+  }
+  const QByteArray S1 = ReadAll(Data + "settings.cfg"), F1 = ReadAll(Data + "folderlist.cfg"),
+                   B1 = ReadAll(Data + "bglist.cfg");
+  QVERIFY(!S1.isEmpty() && !F1.isEmpty() && !B1.isEmpty());
+
+  Settings = std::make_unique<TSettings>(Data + "settings.cfg");
+  FolderList = std::make_unique<TFolderList>(Data + "folderlist.cfg");
+  BGList = std::make_unique<TBGList>(Data + "bglist.cfg");
+  QCOMPARE(BGList->GetBGPos("/PICTURES/A.PNG"), bpTile);
+  DoneSharedState();
+  QCOMPARE(ReadAll(Data + "settings.cfg"), S1);
+  QCOMPARE(ReadAll(Data + "folderlist.cfg"), F1);
+  QCOMPARE(ReadAll(Data + "bglist.cfg"), B1);
+}
+
+QTEST_GUILESS_MAIN(TestSharedState)
+#include "TestSharedState.moc"

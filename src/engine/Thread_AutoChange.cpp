@@ -1,0 +1,136 @@
+#include "engine/Thread_AutoChange.h"
+
+#include "core/Common.h"
+#include "core/Messages.h"
+#include "data/Class_Settings.h"
+#include "data/TextUtil.h"
+#include "engine/ChangeBG.h"
+
+#include <QEventLoop>
+#include <exception>
+#include <memory>
+
+namespace {
+// Subfolders never entered; letters A to Z in any case.
+constexpr const char* SkippedFolders[] = {"recycled", "recycler", "system volume information"};
+} // namespace
+
+TThdAutoChange* TThdAutoChange::Create()
+{
+  const TFolderList NoFolders;
+  auto Thread = std::make_unique<TThdAutoChange>(FolderList ? *FolderList : NoFolders,
+                                                 Settings ? Settings->SkipSize() : 0);
+  connect(Thread.get(), &QThread::finished, Thread.get(), &TThdAutoChange::ThreadEnded);
+  Thread->FStarted = true;
+  Thread->start();
+  // From here on the object owns itself: ThreadEnded deletes it.
+  return Thread.release();
+}
+
+void TThdAutoChange::WaitFor(const QPointer<TThdAutoChange>& Thread)
+{
+  if (!Thread || !Thread->FStarted || Thread->FCompleted)
+    return;
+  QEventLoop Loop;
+  connect(Thread.data(), &TThdAutoChange::Done, &Loop, &QEventLoop::quit);
+  connect(Thread.data(), &QObject::destroyed, &Loop, &QEventLoop::quit);
+  Loop.exec();
+}
+
+TThdAutoChange::TThdAutoChange(const TFolderList& Source, int SkipSize) : FSkipSize(SkipSize)
+{
+  FFolders.Assign(Source);
+}
+
+TThdAutoChange::~TThdAutoChange()
+{
+  wait();
+}
+
+void TThdAutoChange::run()
+{
+  Execute();
+  // The worker waits here until the main thread has run the completion step.
+  QMetaObject::invokeMethod(this, &TThdAutoChange::ScanFinished, Qt::BlockingQueuedConnection);
+  // Freed on this thread rather than when the object is deleted on the main thread.
+  FFiles.Clear();
+}
+
+void TThdAutoChange::Execute()
+{
+  try {
+    for (int I = 0; I < FFolders.Count(); ++I) {
+      const TFolderItem& Item = FFolders.Items(I);
+      if (Item.InUse)
+        ScanFolder(Item.Folder, Item.SubFolders);
+    }
+    FFiles.AddMany(std::move(FFound));
+  } catch (const std::exception&) {
+    // Memory ran out: the completion step works with what was collected.
+  }
+  FFound.clear();
+  FFound.shrink_to_fit();
+}
+
+void TThdAutoChange::ScanFolder(const std::string& Path, bool SubFolders)
+{
+  TFolderScan(*this).Walk(Path, SubFolders, FFound);
+}
+
+bool TThdAutoChange::AcceptFolder(const std::string& Name) const
+{
+  if (Name == "." || Name == "..")
+    return false;
+  for (const char* Skipped : SkippedFolders) {
+    if (SameTextAZ(Name, Skipped))
+      return false;
+  }
+  return true;
+}
+
+bool TThdAutoChange::AcceptFileName(const std::string& Name) const
+{
+  return PictureKind(Name) != -1;
+}
+
+bool TThdAutoChange::AcceptFile(const std::string& Name, int64_t Size) const
+{
+  return Size >= FSkipSize && AcceptFileName(Name);
+}
+
+void TThdAutoChange::ScanFinished()
+{
+  try {
+    Complete();
+  } catch (const std::exception&) {
+    SendNotice(ncUnexpected);
+  }
+}
+
+void TThdAutoChange::Complete()
+{
+  if (!Settings)
+    return; // the program is shutting down
+  if (FFiles.Count() == 0) {
+    SendNotice(ncNoPicture);
+    return;
+  }
+  if (FFiles.Count() == 1 && SameTextAZ(FFiles[0], Settings->CurBGFile())) {
+    SendNotice(ncOnlyOne);
+    return;
+  }
+  const int Index = Settings->Sequence() == sqShuffle
+                        ? RandomIndex(FFiles.Count())
+                        : FFiles.IndexOfNext(Settings->AutoChangeBGFile());
+  const std::string Chosen = FFiles[Index];
+  Settings->SetAutoChangeBGFile(Chosen);
+  ChangeBackground(Chosen);
+}
+
+void TThdAutoChange::ThreadEnded()
+{
+  wait();
+  FCompleted = true;
+  emit Done();
+  deleteLater();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// One automatic background change: the folders in use are scanned on a thread of their own, then
+// the completion step picks the next picture on the main thread and hands it to
+// ChangeBackground. The completion step is the only place where a scan meets the shared objects.
+
+#include "data/Class_ExStringList.h"
+#include "data/Class_FolderList.h"
+#include "engine/Class_FolderScan.h"
+
+#include <QPointer>
+#include <QThread>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TThdAutoChange : public QThread, private TFolderScan::TFilter {
+  Q_OBJECT
+public:
+  // Main thread only. Starts a scan of a copy of FolderList with Settings->SkipSize(); the
+  // returned object frees itself after its completion step, so hold it in a QPointer.
+  static TThdAutoChange* Create();
+
+  // Runs an event loop until the scan's completion step has run and its thread has ended.
+  // Returns at once when the object is already gone or was never started by Create.
+  static void WaitFor(const QPointer<TThdAutoChange>& Thread);
+
+  // A scan that is not started: Execute may be called directly (tests, tools).
+  TThdAutoChange(const TFolderList& Source, int SkipSize);
+  ~TThdAutoChange() override;
+
+  // The scan itself, normally run on the thread.
+  void Execute();
+  // The collected pictures, sorted and free of duplicates; valid after Execute.
+  const TExStringList& Files() const { return FFiles; }
+
+  bool AcceptFolder(const std::string& Name) const override;
+  bool AcceptFile(const std::string& Name, int64_t Size) const override;
+
+signals:
+  // On the main thread, after the completion step and the end of the thread.
+  void Done();
+
+protected:
+  void run() override;
+
+private:
+  bool AcceptFileName(const std::string& Name) const override;
+  void ScanFolder(const std::string& Path, bool SubFolders);
+  void ScanFinished();
+  void Complete();
+  void ThreadEnded();
+
+  TExStringList FFiles;
+  std::vector<std::string> FFound; // gathered unsorted during the walk, sorted once at its end
+  int FSkipSize;
+  TFolderList FFolders;
+  bool FStarted = false;
+  bool FCompleted = false;
+};

@@ -1,0 +1,101 @@
+#include "data/Class_FolderList.h"
+
+#include "data/TextUtil.h"
+
+#include <stdexcept>
+
+namespace {
+const char* const TagFolder = "fd";
+const char* const TagSubFolders = "sub";
+const char* const TagInUse = "use";
+
+#ifdef _WIN32
+const char* const Separators = "\\:";
+const char TrailingSeparator = '\\';
+#else
+const char* const Separators = "/";
+const char TrailingSeparator = '/';
+#endif
+} // namespace
+
+TFolderList::TFolderList(const std::string& FileName) : TExList(FileName)
+{
+  LoadInitial();
+}
+
+void TFolderList::Add(std::unique_ptr<TFolderItem> Item)
+{
+  if (Item)
+    FItems.push_back(std::move(Item));
+}
+
+void TFolderList::ClearRecords()
+{
+  FItems.clear();
+}
+
+void TFolderList::DeleteRecord(int Index)
+{
+  if (Index < 0 || Index >= Count())
+    throw std::out_of_range("DeleteRecord: index out of range");
+  FItems.erase(FItems.begin() + Index);
+}
+
+int TFolderList::IndexOfFolder(const std::string& Path) const
+{
+  for (int I = 0; I < Count(); ++I)
+    if (SameTextAZ(FItems[I]->Folder, Path))
+      return I;
+  return -1;
+}
+
+std::string TFolderList::DisplayName(int Index) const
+{
+  std::string Folder = Items(Index).Folder;
+  if (Folder.empty())
+    return {};
+  const std::string Whole = Folder;
+  if (Folder.back() == TrailingSeparator)
+    Folder.pop_back();
+  const size_t Last = Folder.find_last_of(Separators);
+  const std::string Part = Last == std::string::npos ? Folder : Folder.substr(Last + 1);
+  if (!Part.empty())
+    return Part;
+  // The root folder has no last component: it shows as itself rather than as nothing.
+  return Folder.empty() ? Whole : Folder;
+}
+
+void TFolderList::Assign(const TFolderList& Source)
+{
+  if (&Source == this)
+    return;
+  ClearRecords();
+  for (const auto& Item : Source.FItems)
+    FItems.push_back(std::make_unique<TFolderItem>(*Item));
+}
+
+void TFolderList::WriteRecords(const std::string& FileName)
+{
+  WriteLines(FileName);
+}
+
+void TFolderList::ReadRecords(const std::string& FileName, bool Append)
+{
+  ReadLines(FileName, Append);
+}
+
+std::string TFolderList::RecordLine(int Index) const
+{
+  const TFolderItem& Item = Items(Index);
+  return MakeTag(Item.Folder, TagFolder) + MakeBoolTag(Item.SubFolders, TagSubFolders) +
+         MakeBoolTag(Item.InUse, TagInUse);
+}
+
+void TFolderList::AddRecordFromLine(const std::string& Line)
+{
+  auto Item = std::make_unique<TFolderItem>();
+  Item->Folder = ReadTag(Line, TagFolder);
+  Item->SubFolders = ReadBoolTag(Line, TagSubFolders);
+  Item->InUse = ReadBoolTag(Line, TagInUse);
+  FItems.push_back(std::move(Item));
+}

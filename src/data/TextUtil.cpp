@@ -1,0 +1,90 @@
+#include "data/TextUtil.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+char FoldAZ(char C)
+{
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+QString NativePath(const std::string& FileName)
+{
+  return QFile::decodeName(QByteArray::fromStdString(FileName));
+}
+} // namespace
+
+int CompareTextAZ(std::string_view A, std::string_view B)
+{
+  const size_t N = std::min(A.size(), B.size());
+  for (size_t I = 0; I < N; ++I) {
+    const auto CA = static_cast<unsigned char>(FoldAZ(A[I]));
+    const auto CB = static_cast<unsigned char>(FoldAZ(B[I]));
+    if (CA != CB)
+      return CA < CB ? -1 : 1;
+  }
+  if (A.size() == B.size())
+    return 0;
+  return A.size() < B.size() ? -1 : 1;
+}
+
+bool SameTextAZ(std::string_view A, std::string_view B)
+{
+  return A.size() == B.size() && CompareTextAZ(A, B) == 0;
+}
+
+std::string LowerAZ(std::string_view S)
+{
+  std::string Result(S);
+  for (char& C : Result)
+    C = FoldAZ(C);
+  return Result;
+}
+
+std::string NameWithoutExt(std::string_view Path)
+{
+#ifdef _WIN32
+  const size_t Slash = Path.find_last_of("\\/:");
+#else
+  const size_t Slash = Path.rfind('/');
+#endif
+  std::string_view Name = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+  const size_t Dot = Name.rfind('.');
+  // A name that is nothing but an extension (".hidden") keeps it, so it never becomes empty.
+  if (Dot != std::string_view::npos && Dot > 0)
+    Name = Name.substr(0, Dot);
+  return std::string(Name);
+}
+
+bool ReadWholeFile(const std::string& FileName, std::string& Content)
+{
+  if (FileName.empty())
+    return false;
+  QFile File(NativePath(FileName));
+  if (!File.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray Data = File.readAll();
+  if (File.error() != QFileDevice::NoError)
+    return false;
+  Content = Data.toStdString();
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& FileName, const std::string& Content)
+{
+  if (FileName.empty())
+    return false;
+  // QSaveFile writes a temporary file beside the target, syncs it to disk on commit and only
+  // then renames it over the target; on any failure the target keeps its old content.
+  QSaveFile File(NativePath(FileName));
+  if (!File.open(QIODevice::WriteOnly))
+    return false;
+  const auto Size = static_cast<qint64>(Content.size());
+  if (File.write(Content.data(), Size) != Size) {
+    File.cancelWriting();
+    return false;
+  }
+  return File.commit();
+}

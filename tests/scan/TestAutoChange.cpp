@@ -1,0 +1,193 @@
+// Changes driven by the change thread against real folders: the notices, the choice of the next
+// picture, the pictures applied in order, and scans that run at the same time.
+
+#include "ScanFixture.h"
+
+#include "core/Common.h"
+#include "data/Class_FolderList.h"
+#include "data/Class_Settings.h"
+#include "engine/ChangeBG.h"
+#include "engine/Thread_AutoChange.h"
+
+#include <QPointer>
+#include <QtTest>
+#include <set>
+
+namespace {
+// One change the way the main window starts it, waited for with its completion step.
+void RunChange()
+{
+  const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
+  TThdAutoChange::WaitFor(Thread);
+}
+
+std::string PathOr(const TScanTree& Tree, const QString& Relative)
+{
+  return Relative.isEmpty() ? std::string() : Tree.Path(Relative);
+}
+} // namespace
+
+class TestAutoChange : public QObject {
+  Q_OBJECT
+
+private slots:
+  void completion_data();
+  void completion();
+  void sequentialChangesApplyPicturesInOrder();
+  void twoScansAtOnceGiveTwoSuccessiveChanges();
+  void shuffleMayPickTheCurrentPictureAgain();
+  void scanUsesTheCopiesTakenAtCreation();
+};
+
+void TestAutoChange::completion_data()
+{
+  QTest::addColumn<QStringList>("Pictures");
+  QTest::addColumn<QStringList>("Records");
+  QTest::addColumn<bool>("Shuffle");
+  QTest::addColumn<QString>("Auto");
+  QTest::addColumn<QString>("Current");
+  QTest::addColumn<int>("Notice"); // -1: a change instead
+  QTest::addColumn<QString>("Pick");
+
+  const QStringList Abc{"P/a.png", "P/b.png", "P/c.png"};
+  const QStringList InP{"us:P"};
+  QTest::newRow("after b comes c") << Abc << InP << false << "P/b.png"
+                                   << "" << -1 << "P/c.png";
+  QTest::newRow("after c wraps to a") << Abc << InP << false << "P/c.png"
+                                      << "" << -1 << "P/a.png";
+  QTest::newRow("deleted successor still gives c")
+      << QStringList{"P/a.png", "P/c.png"} << InP << false << "P/b.png"
+      << "" << -1 << "P/c.png";
+  QTest::newRow("no last pick gives the first")
+      << QStringList{"P/c.png", "P/b.png", "P/a.png"} << InP << false << ""
+      << "" << -1 << "P/a.png";
+  QTest::newRow("only picture is the current one")
+      << QStringList{"P/a.png"} << InP << false << "P/x.png"
+      << "P/a.png" << int(ncOnlyOne) << "";
+  QTest::newRow("only picture is the current one, other letter case")
+      << QStringList{"P/a.png"} << InP << false << "P/x.png"
+      << "P/A.PNG" << int(ncOnlyOne) << "";
+  QTest::newRow("shuffle: only picture is the current one")
+      << QStringList{"P/a.png"} << InP << true << "P/x.png"
+      << "P/a.png" << int(ncOnlyOne) << "";
+  QTest::newRow("only picture differs from the current one")
+      << QStringList{"P/a.png"} << InP << false << "P/a.png"
+      << "P/z.png" << -1 << "P/a.png";
+  QTest::newRow("shuffle: only picture differs from the current one")
+      << QStringList{"P/a.png"} << InP << true << ""
+      << "P/z.png" << -1 << "P/a.png";
+  QTest::newRow("no picture in the folders")
+      << QStringList{"P/notes.txt", "P/small.png=100"} << InP << false << "P/x.png"
+      << "" << int(ncNoPicture) << "";
+  QTest::newRow("no folder in use") << Abc << QStringList{"s:P"} << false << "P/x.png"
+                                    << "" << int(ncNoPicture) << "";
+  QTest::newRow("empty folder list") << Abc << QStringList{} << false << "P/x.png"
+                                     << "" << int(ncNoPicture) << "";
+}
+
+void TestAutoChange::completion()
+{
+  QFETCH(QStringList, Pictures);
+  QFETCH(QStringList, Records);
+  QFETCH(bool, Shuffle);
+  QFETCH(QString, Auto);
+  QFETCH(QString, Current);
+  QFETCH(int, Notice);
+  QFETCH(QString, Pick);
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles(Pictures));
+  Tree.FillFolderList(*FolderList, Records);
+  Settings->SetSequence(Shuffle ? sqShuffle : sqSequential);
+  Settings->SetAutoChangeBGFile(PathOr(Tree, Auto));
+  Settings->SetCurBGFile(PathOr(Tree, Current));
+
+  RunChange();
+
+  if (Notice >= 0) {
+    QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{Notice});
+    QCOMPARE(Settings->AutoChangeBGFile(), PathOr(Tree, Auto));
+    QCOMPARE(Settings->CurBGFile(), PathOr(Tree, Current));
+    QVERIFY(Shared.Fake->FakeWallpaper->Calls.empty());
+  } else {
+    QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
+    QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path(Pick));
+    QCOMPARE(Settings->CurBGFile(), Tree.Path(Pick));
+    QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(1));
+  }
+}
+
+void TestAutoChange::sequentialChangesApplyPicturesInOrder()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/b.png", "P/Sub/a.png", "P/c.png", "P/skip.txt"}));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  std::vector<std::string> Applied;
+  for (int I = 0; I < 4; ++I) {
+    const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
+    TThdAutoChange::WaitFor(Thread);
+    QTRY_VERIFY(Thread.isNull()); // it frees itself
+    TThdAutoChange::WaitFor(Thread);
+    Applied.push_back(Settings->CurBGFile());
+  }
+  const std::vector<std::string> Expected{Tree.Path("P/b.png"), Tree.Path("P/c.png"),
+                                          Tree.Path("P/Sub/a.png"), Tree.Path("P/b.png")};
+  QCOMPARE(Applied, Expected);
+  QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(4));
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
+}
+
+void TestAutoChange::twoScansAtOnceGiveTwoSuccessiveChanges()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/a.png", "P/b.png", "P/c.png"}));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  const QPointer<TThdAutoChange> First = TThdAutoChange::Create();
+  const QPointer<TThdAutoChange> Second = TThdAutoChange::Create();
+  TThdAutoChange::WaitFor(First);
+  TThdAutoChange::WaitFor(Second);
+  QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/b.png"));
+  QCOMPARE(Settings->CurBGFile(), Tree.Path("P/b.png"));
+  QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(2));
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
+}
+
+void TestAutoChange::shuffleMayPickTheCurrentPictureAgain()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/a.png", "P/b.png"}));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  Settings->SetSequence(sqShuffle);
+  SeedRandom(20240611);
+  std::set<std::string> Seen;
+  int Repeats = 0;
+  for (int I = 0; I < 24; ++I) {
+    const std::string Before = Settings->CurBGFile();
+    RunChange();
+    Repeats += Settings->CurBGFile() == Before;
+    Seen.insert(Settings->CurBGFile());
+  }
+  QCOMPARE(Seen, (std::set<std::string>{Tree.Path("P/a.png"), Tree.Path("P/b.png")}));
+  QVERIFY(Repeats > 0);
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
+}
+
+void TestAutoChange::scanUsesTheCopiesTakenAtCreation()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/a.png=100"}));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  Settings->SetSkipSize(0);
+  const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
+  FolderList->ClearRecords();
+  Settings->SetSkipSize(1000000);
+  TThdAutoChange::WaitFor(Thread);
+  QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/a.png"));
+}
+
+QTEST_MAIN(TestAutoChange)
+#include "TestAutoChange.moc"

@@ -1,0 +1,161 @@
+// What a scan collects from real folder trees: the folders it enters, the files it takes, and
+// the trees a naive walk gets wrong (link loops, pipes, unreadable entries).
+
+#include "ScanFixture.h"
+
+#include "data/Class_FolderList.h"
+#include "engine/Thread_AutoChange.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// The scan of the tree's folders with the given records, as sorted relative paths.
+QStringList Collect(const TScanTree& Tree, const QStringList& Records, int SkipSize)
+{
+  TFolderList Folders;
+  Tree.FillFolderList(Folders, Records);
+  TThdAutoChange Scan(Folders, SkipSize);
+  Scan.Execute();
+  QStringList Result;
+  const QString Root = QString::fromStdString(Tree.Root());
+  for (const std::string& Path : Scan.Files().Strings()) {
+    const QString P = QString::fromStdString(Path);
+    Result << (P.startsWith(Root) ? P.mid(Root.size()) : P);
+  }
+  return Result;
+}
+
+QStringList SortedLikeTheList(QStringList Paths)
+{
+  std::sort(Paths.begin(), Paths.end(), [](const QString& A, const QString& B) {
+    return A.toLower().toStdString() < B.toLower().toStdString();
+  });
+  return Paths;
+}
+} // namespace
+
+class TestFolderScan : public QObject {
+  Q_OBJECT
+
+private slots:
+  void collects_data();
+  void collects();
+  void linksAreFollowedButLoopsEnd();
+  void entriesThatAreNoReadablePictures();
+  void unreadableEntriesAreSkipped();
+};
+
+void TestFolderScan::collects_data()
+{
+  QTest::addColumn<QStringList>("Files");
+  QTest::addColumn<QStringList>("Records");
+  QTest::addColumn<int>("SkipSize");
+  QTest::addColumn<QStringList>("Expected");
+
+  const QStringList Nested{"A/1.jpg", "A/B/2.jpg", "A/B/C/3.jpg"};
+  QTest::newRow("overlapping folders collected once")
+      << Nested << QStringList{"us:A", "u:A/B"} << 20480 << Nested;
+  QTest::newRow("overlapping folders, narrower listed first")
+      << Nested << QStringList{"u:A/B", "us:A"} << 20480 << Nested;
+  QTest::newRow("folder not in use: only through a parent with subfolders")
+      << QStringList{"A/1.jpg", "A/B/2.jpg", "D/4.jpg", "E/F/5.jpg"}
+      << QStringList{"us:A", "s:A/B", "s:D", "u:E"} << 20480 << QStringList{"A/1.jpg", "A/B/2.jpg"};
+  QTest::newRow("subfolders off") << Nested << QStringList{"u:A"} << 20480
+                                  << QStringList{"A/1.jpg"};
+  QTest::newRow("excluded subfolder names in any case, hidden names scanned")
+      << QStringList{"A/ok.jpg",
+                     "A/RECYCLER/1.jpg",
+                     "A/Recycled/2.jpg",
+                     "A/system volume INFORMATION/3.jpg",
+                     "A/recycler.old/4.jpg",
+                     "A/.hidden/5.jpg",
+                     "A/.h.jpg",
+                     "R/Recycler/6.jpg",
+                     "R/Recycler/recycled/7.jpg"}
+      << QStringList{"us:A", "us:R/Recycler"} << 20480
+      << QStringList{"A/.h.jpg", "A/.hidden/5.jpg", "A/ok.jpg", "A/recycler.old/4.jpg",
+                     "R/Recycler/6.jpg"};
+  QTest::newRow("extension table")
+      << QStringList{"A/a.JPG", "A/b.Png",     "A/c.jpeg", "A/d.BMP",
+                     "A/e.gif", "A/f.jpg.bak", "A/g.tif",  "A/h.jpe",
+                     "A/noext", "A/i.txt.png", "A/jpg",    "A/k.png/inside.txt"}
+      << QStringList{"u:A"} << 0
+      << QStringList{"A/a.JPG", "A/b.Png", "A/c.jpeg", "A/d.BMP", "A/e.gif", "A/i.txt.png"};
+  QTest::newRow("size boundary") << QStringList{"A/small.jpg=20479", "A/exact.jpg=20480",
+                                                "A/big.png=20481"}
+                                 << QStringList{"u:A"} << 20480
+                                 << QStringList{"A/big.png", "A/exact.jpg"};
+  QTest::newRow("no size limit takes empty files")
+      << QStringList{"A/empty.jpg=0"} << QStringList{"u:A"} << 0 << QStringList{"A/empty.jpg"};
+  QTest::newRow("sizes beyond 32 bits are not wrapped")
+      << QStringList{"A/huge.jpg=4294967396"} << QStringList{"u:A"} << 20480
+      << QStringList{"A/huge.jpg"};
+  QTest::newRow("empty, missing and file paths contribute nothing")
+      << QStringList{"A/1.jpg", "F.jpg"} << QStringList{"us:-", "us:missing", "us:F.jpg", "us:A"}
+      << 0 << QStringList{"A/1.jpg"};
+  QTest::newRow("trailing slash") << QStringList{"A/1.jpg", "A/B/2.jpg"} << QStringList{"us:A/"}
+                                  << 0 << QStringList{"A/1.jpg", "A/B/2.jpg"};
+  QTest::newRow("empty folder list") << Nested << QStringList{} << 0 << QStringList{};
+}
+
+void TestFolderScan::collects()
+{
+  QFETCH(QStringList, Files);
+  QFETCH(QStringList, Records);
+  QFETCH(int, SkipSize);
+  QFETCH(QStringList, Expected);
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles(Files));
+  QCOMPARE(Collect(Tree, Records, SkipSize), SortedLikeTheList(Expected));
+}
+
+void TestFolderScan::linksAreFollowedButLoopsEnd()
+{
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"A/p.jpg", "A/sub/q.jpg", "Outside/r.jpg", "Outside/deep/s.png"}));
+  const auto Link = [&](const char* Target, const QString& Name) {
+    return symlink(Target, Tree.Path(Name).c_str()) == 0;
+  };
+  QVERIFY(Link("..", "A/sub/up"));         // back to A: a loop
+  QVERIFY(Link(".", "A/self"));            // A itself
+  QVERIFY(Link("../../A", "A/sub/again")); // A once more, by another road
+  QVERIFY(Link("../Outside", "A/out"));    // a real folder elsewhere: scanned
+  QVERIFY(Link("p.jpg", "A/alias.jpg"));   // a link to a picture: taken with its target's size
+  QVERIFY(Link("nowhere.jpg", "A/dangling.jpg"));
+  QVERIFY(Link("../Outside/r.jpg", "A/other.png"));
+
+  QCOMPARE(Collect(Tree, {"us:A"}, 20480),
+           SortedLikeTheList({"A/alias.jpg", "A/out/deep/s.png", "A/out/r.jpg", "A/p.jpg",
+                              "A/other.png", "A/sub/q.jpg"}));
+  // The loop is met again through a listed folder that is itself a link.
+  QCOMPARE(Collect(Tree, {"us:A/sub/up"}, 20480).size(), 6);
+}
+
+void TestFolderScan::entriesThatAreNoReadablePictures()
+{
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"A/ok.jpg"}));
+  // A pipe that looks like a picture: reading it would block the change for ever.
+  QCOMPARE(mkfifo(Tree.Path("A/pipe.jpg").c_str(), 0644), 0);
+  QCOMPARE(Collect(Tree, {"us:A"}, 0), QStringList{"A/ok.jpg"});
+}
+
+void TestFolderScan::unreadableEntriesAreSkipped()
+{
+  if (geteuid() == 0)
+    QSKIP("permissions do not bind the superuser");
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"A/ok.jpg", "A/locked.jpg", "A/closed/hidden.jpg"}));
+  QVERIFY(chmod(Tree.Path("A/locked.jpg").c_str(), 0) == 0);
+  QVERIFY(chmod(Tree.Path("A/closed").c_str(), 0) == 0);
+  const QStringList Found = Collect(Tree, {"us:A"}, 0);
+  chmod(Tree.Path("A/closed").c_str(), 0755); // so that the tree can be removed
+  QCOMPARE(Found, QStringList{"A/ok.jpg"});
+}
+
+QTEST_GUILESS_MAIN(TestFolderScan)
+#include "TestFolderScan.moc"

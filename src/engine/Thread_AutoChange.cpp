@@ -50,10 +50,12 @@ TThdAutoChange::~TThdAutoChange()
 void TThdAutoChange::run()
 {
   Execute();
+  FStage.store(stScanned, std::memory_order_release);
   // The worker waits here until the main thread has run the completion step.
   QMetaObject::invokeMethod(this, &TThdAutoChange::ScanFinished, Qt::BlockingQueuedConnection);
-  // Freed on this thread rather than when the object is deleted on the main thread.
-  FFiles.Clear();
+  if (FStage.load(std::memory_order_acquire) == stCompleted)
+    FFiles.Clear(); // freed here rather than on the main thread with the object
+  FStage.store(stEnded, std::memory_order_release);
 }
 
 void TThdAutoChange::Execute()
@@ -100,11 +102,14 @@ bool TThdAutoChange::AcceptFile(const std::string& Name, int64_t Size) const
 
 void TThdAutoChange::ScanFinished()
 {
+  if (FStage.load(std::memory_order_acquire) != stScanned)
+    return;
   try {
     Complete();
   } catch (const std::exception&) {
     SendNotice(ncUnexpected);
   }
+  FStage.store(stCompleted, std::memory_order_release);
 }
 
 void TThdAutoChange::Complete()
@@ -130,6 +135,7 @@ void TThdAutoChange::Complete()
 void TThdAutoChange::ThreadEnded()
 {
   wait();
+  FStage.load(std::memory_order_acquire); // pairs with the worker's last store
   FCompleted = true;
   emit Done();
   deleteLater();

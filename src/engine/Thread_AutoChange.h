@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,4 +57,8 @@ private:
   TFolderList FFolders;
   bool FStarted = false;
   bool FCompleted = false;
+  // The hand-over points between the two threads, as release/acquire pairs that race detectors
+  // can see (Qt's own locks live in uninstrumented code).
+  enum TStage { stCreated, stScanned, stCompleted, stEnded };
+  std::atomic<int> FStage{stCreated};
 };

@@ -1,0 +1,170 @@
+// Scan speed and main-thread responsiveness of the change thread.
+//
+// Builds (once) a tree of 100 000 files in 1 110 folders, three levels deep: 60 % pictures of
+// 1 to 40 KB, 40 % other files; the files are sparse, since only names and sizes matter. With
+// the file cache warm it times whole changes (thread start, scan, sorted list, completion step)
+// next to `find DIR -type f -printf '%s %p\n' | sort -f` in the same run, and records the
+// longest gap of a 1 ms timer on the main thread while each change runs.
+//
+// Usage: bench_scan [DIR] [RUNS]    (DIR defaults to /tmp/wendelo-bench-scan)
+
+#include "core/Common.h"
+#include "data/Class_BGList.h"
+#include "data/Class_FolderList.h"
+#include "data/Class_Settings.h"
+#include "engine/Thread_AutoChange.h"
+#include "lang/Class_MultiLan.h"
+#include "platform/fake/FakePlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+constexpr int Branches = 10;        // 10 × 10 × 10 leaf folders
+constexpr int FilesPerFolder = 100; // in each leaf folder
+const char* const PictureExts[] = {".jpg", ".JPG", ".jpeg", ".png", ".Png", ".bmp", ".gif"};
+const char* const OtherExts[] = {".txt", ".xml", ".tif", ".jpg.bak", ".dat", ".jpe"};
+
+bool WriteSparse(const QString& Path, qint64 Size)
+{
+  QFile F(Path);
+  return F.open(QIODevice::WriteOnly) && F.resize(Size);
+}
+
+bool BuildLeaf(const QString& Leaf, std::mt19937& Random)
+{
+  if (!QDir().mkpath(Leaf))
+    return false;
+  std::uniform_int_distribution<qint64> PictureSize(1024, 40 * 1024);
+  std::uniform_int_distribution<qint64> OtherSize(0, 8 * 1024);
+  for (int F = 0; F < FilesPerFolder; ++F) {
+    const bool Picture = F % 5 < 3; // 60 %
+    const QString Name = QStringLiteral("%1/File_%2_%3").arg(Leaf).arg(Random() % 100000).arg(F) +
+                         (Picture ? PictureExts[F % 7] : OtherExts[F % 6]);
+    if (!WriteSparse(Name, Picture ? PictureSize(Random) : OtherSize(Random)))
+      return false;
+  }
+  return true;
+}
+
+bool BuildTree(const QString& Root)
+{
+  const QString Marker = Root + "/.complete";
+  if (QFile::exists(Marker))
+    return true;
+  std::printf("building the tree in %s ...\n", qPrintable(Root));
+  std::mt19937 Random(1234);
+  for (int A = 0; A < Branches; ++A)
+    for (int B = 0; B < Branches; ++B)
+      for (int C = 0; C < Branches; ++C) {
+        const QString Leaf =
+            QStringLiteral("%1/Album %2/Year %3/Set%4").arg(Root).arg(A).arg(B).arg(C);
+        if (!BuildLeaf(Leaf, Random))
+          return false;
+      }
+  return WriteSparse(Marker, 0);
+}
+
+struct TRun {
+  double Millis = 0;
+  double LongestGap = 0;
+};
+
+// One change as the main window starts it, with a 1 ms timer measuring the main thread's gaps.
+TRun TimedChange()
+{
+  QElapsedTimer Clock, Gap;
+  TRun Run;
+  QTimer Tick;
+  Tick.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&Tick, &QTimer::timeout, [&] {
+    Run.LongestGap = std::max(Run.LongestGap, Gap.nsecsElapsed() / 1e6);
+    Gap.restart();
+  });
+  Tick.start(1);
+  Clock.start();
+  Gap.start();
+  const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
+  TThdAutoChange::WaitFor(Thread);
+  Run.Millis = Clock.nsecsElapsed() / 1e6;
+  Run.LongestGap = std::max(Run.LongestGap, Gap.nsecsElapsed() / 1e6);
+  return Run;
+}
+
+double TimedFindSort(const QString& Root)
+{
+  QElapsedTimer Clock;
+  Clock.start();
+  QProcess::execute(
+      "sh", {"-c", "find \"$1\" -type f -printf '%s %p\\n' | sort -f >/dev/null", "sh", Root});
+  return Clock.nsecsElapsed() / 1e6;
+}
+
+double Median(std::vector<double> V)
+{
+  std::sort(V.begin(), V.end());
+  return V[V.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication App(argc, argv);
+  const QStringList Args = App.arguments();
+  const QString Root = Args.size() > 1 ? Args[1] : QStringLiteral("/tmp/wendelo-bench-scan");
+  const int Runs = Args.size() > 2 ? std::max(1, Args[2].toInt()) : 5;
+  if (!BuildTree(Root)) {
+    std::fprintf(stderr, "cannot build the tree in %s\n", qPrintable(Root));
+    return 1;
+  }
+
+  QTemporaryDir Data;
+  DataDir = Data.path().toStdString() + "/";
+  Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
+  FolderList = std::make_unique<TFolderList>(DataDir + "folderlist.cfg");
+  BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
+  MultiLan = std::make_unique<TMultiLan>();
+  InstallFakePlatform().FakeDesktop->Size = {64, 48};
+  Settings->SetSkipSize(0); // every picture goes into the list
+  auto Item = std::make_unique<TFolderItem>();
+  Item->Folder = Root.toStdString();
+  Item->SubFolders = true;
+  Item->InUse = true;
+  FolderList->Add(std::move(Item));
+
+  TFolderList Copy;
+  Copy.Assign(*FolderList);
+  TThdAutoChange Probe(Copy, 0);
+  Probe.Execute();
+  std::printf("pictures collected: %d\n", Probe.Files().Count());
+
+  TimedChange(); // warm the cache on both sides
+  TimedFindSort(Root);
+  std::vector<double> Scan, Find, Gaps;
+  for (int I = 0; I < Runs; ++I) {
+    const TRun R = TimedChange();
+    Scan.push_back(R.Millis);
+    Gaps.push_back(R.LongestGap);
+    Find.push_back(TimedFindSort(Root));
+  }
+  std::printf("whole change (scan, sort, completion), median of %d: %8.1f ms\n", Runs,
+              Median(Scan));
+  std::printf("find | sort -f, median of %d:                      %8.1f ms\n", Runs, Median(Find));
+  std::printf("longest main-thread gap (1 ms timer), worst run:   %8.2f ms\n",
+              *std::max_element(Gaps.begin(), Gaps.end()));
+  MultiLan.reset();
+  BGList.reset();
+  FolderList.reset();
+  Settings.reset();
+  return 0;
+}

@@ -1,28 +1,46 @@
 #pragma once
-// The loaded language: its message texts and the macros expanded in every text from the file.
+// The loaded language: its message texts, the macros expanded in every text taken from the
+// file, and the translation of forms (captions, hints, entries, column titles and the font).
 
 #include <string>
 #include <utility>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 class TMultiLan {
 public:
+  using TPairs = std::vector<std::pair<std::string, std::string>>;
+
   TMultiLan() = default;
 
+  // Appends a macro; macros are expanded in the order they were added.
   void AddMacro(const std::string& Name, const std::string& Value);
+  // Reads the "Strings" section of a language file; a missing file leaves no texts.
   void LoadLanguage(const std::string& FileName);
+  // The text of a message key (any letter case); empty when the key is missing.
   std::string GetString(const std::string& Key) const;
   std::string ExpandMacros(const std::string& Text) const;
+  // Applies the loaded file's section named after the form's class to the form. The file is
+  // read again each time, so a form always gets what the file says now.
   void TranslateForm(QWidget* Form) const;
+  // Expand macros, then set the text where the component's class shows it (FormTexts.h).
+  void SetCaption(QObject* Component, const std::string& Text) const;
+  void SetHint(QObject* Component, const std::string& Text) const;
 
   const std::string& FileName() const { return FFileName; }
   const std::string& LanguageName() const { return FLanguageName; }
+  const TPairs& Macros() const { return FMacros; }
+  const TPairs& StringTable() const { return FStringTable; }
+
+  // The form font when a file does not name one.
+  static constexpr const char* DefaultFontName = "Tahoma";
+  static constexpr int DefaultFontSize = 8;
 
 private:
   std::string FFileName;
   std::string FLanguageName;
-  std::vector<std::pair<std::string, std::string>> FMacros;
-  std::vector<std::pair<std::string, std::string>> FStringTable;
+  TPairs FMacros;
+  TPairs FStringTable;
 };

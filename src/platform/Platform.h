@@ -4,9 +4,11 @@
 // start-up (native in the program, fakes in tests); nothing else reaches the operating system.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Raised by a service that could not do its job (the wallpaper setter reports failure only so).
 class EPlatformError : public std::runtime_error {
@@ -35,10 +37,62 @@ public:
   virtual uint32_t DesktopColor() = 0;
 };
 
+// System-wide hot keys, modelled on the Windows atom and RegisterHotKey services so that the
+// identifiers are the same numbers everywhere. THotKeys (src/shell) is the program's user.
+class IGlobalHotKeys {
+public:
+  static constexpr unsigned ModAlt = 1;     // MOD_ALT
+  static constexpr unsigned ModControl = 2; // MOD_CONTROL
+
+  virtual ~IGlobalHotKeys() = default;
+  // The identifier for a name (case-insensitive, like a global atom; 0 and up). Each call takes
+  // one reference, which ReleaseId gives back. -1 when no identifier could be had.
+  virtual int AcquireId(const std::string& Name) = 0;
+  virtual void ReleaseId(int Id) = 0;
+  // VirtualKey is a Windows virtual-key code, Modifiers a set of Mod* bits. False when the key
+  // is unknown, held by another program, or the session offers no global keys.
+  virtual bool Register(int Id, unsigned Modifiers, unsigned VirtualKey) = 0;
+  virtual void Unregister(int Id) = 0; // nothing happens when Id holds no key
+  // Called on the main thread with the identifier of a pressed key.
+  virtual void SetPressedHandler(std::function<void(int Id)> Handler) = 0;
+};
+
+// The log-on auto-start entry. Writes (AutoRun) or deletes the entry that starts ExePath at
+// log-on, with the parameter "autoexit" when AutoExit. Errors are swallowed.
+class IAutoRun {
+public:
+  virtual ~IAutoRun() = default;
+  virtual void UpdateAutoRun(const std::string& ExePath, bool AutoRun, bool AutoExit) = 0;
+};
+
+struct TDisplayMode {
+  int Width = 0;
+  int Height = 0;
+  int BitsPerPixel = 0;
+  friend bool operator==(const TDisplayMode&, const TDisplayMode&) = default;
+};
+
+// The display modes of the screen that shows the primary desktop.
+class IDisplayModes {
+public:
+  virtual ~IDisplayModes() = default;
+  // Every mode the system offers, in its own order (modes may repeat with other refresh rates);
+  // empty where the session offers none.
+  virtual std::vector<TDisplayMode> Modes() = 0;
+  // False when the current mode cannot be read.
+  virtual bool Current(TDisplayMode& Mode) = 0;
+  // Tests the mode first and switches only when the test passes (the switch is kept as the
+  // session's mode). False when refused or failed.
+  virtual bool Switch(const TDisplayMode& Mode) = 0;
+};
+
 // The set of services; members not provided by an implementation stay empty.
 struct TPlatform {
   std::unique_ptr<IWallpaperSetter> Wallpaper;
   std::unique_ptr<IDesktopInfo> Desktop;
+  std::unique_ptr<IGlobalHotKeys> HotKeys;
+  std::unique_ptr<IAutoRun> AutoRun;
+  std::unique_ptr<IDisplayModes> DisplayModes;
 
   virtual ~TPlatform() = default;
 };

@@ -7,6 +7,16 @@ void TFakeWallpaperSetter::ApplyWallpaper(const std::string& FileName, int Style
   Calls.push_back({FileName, Style});
 }
 
+namespace {
+// Hands the fake to its slot and returns it for the test's direct use.
+template <typename TSlot, typename TFake> TFake* Install(TSlot& Slot, std::unique_ptr<TFake> Fake)
+{
+  TFake* Raw = Fake.get();
+  Slot = std::move(Fake);
+  return Raw;
+}
+} // namespace
+
 TFakePlatform& InstallFakePlatform()
 {
   auto P = std::make_unique<TFakePlatform>();
@@ -16,6 +26,9 @@ TFakePlatform& InstallFakePlatform()
   P->FakeDesktop = Desktop.get();
   P->Wallpaper = std::move(Wallpaper);
   P->Desktop = std::move(Desktop);
+  P->FakeHotKeys = Install(P->HotKeys, std::make_unique<TFakeHotKeys>());
+  P->FakeAutoRun = Install(P->AutoRun, std::make_unique<TFakeAutoRun>());
+  P->FakeDisplayModes = Install(P->DisplayModes, std::make_unique<TFakeDisplayModes>());
   TFakePlatform& Ref = *P;
   InstallPlatform(std::move(P));
   return Ref;

@@ -2,6 +2,7 @@
 // In-memory services for tests of everything that is not the platform layer itself.
 
 #include "platform/Platform.h"
+#include "platform/fake/FakeServices.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 struct TFakePlatform : TPlatform {
   TFakeWallpaperSetter* FakeWallpaper = nullptr;
   TFakeDesktopInfo* FakeDesktop = nullptr;
+  TFakeHotKeys* FakeHotKeys = nullptr;
+  TFakeAutoRun* FakeAutoRun = nullptr;
+  TFakeDisplayModes* FakeDisplayModes = nullptr;
 };
 
 // Installs a fresh set of fakes and returns it (owned by the installed platform).

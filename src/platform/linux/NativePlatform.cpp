@@ -1,38 +1,28 @@
 #include "platform/NativePlatform.h"
 
-#include <QGuiApplication>
-#include <QRect>
-#include <QScreen>
+#include "platform/linux/Class_LinuxDesktopInfo.h"
+#include "platform/linux/Class_LinuxWallpaper.h"
+#include "platform/linux/DesktopSession.h"
+#include "platform/linux/NoHotKeys.h"
+#include "platform/linux/X11DisplayModes.h"
+#include "platform/linux/X11HotKeys.h"
+#include "platform/linux/XdgAutoRun.h"
 
-namespace {
-class TQtDesktopInfo : public IDesktopInfo {
-public:
-  TDeskSize VirtualDesktopSize() override
-  {
-    QRect Box;
-    for (QScreen* S : QGuiApplication::screens()) {
-      const qreal R = S->devicePixelRatio();
-      const QRect G = S->geometry();
-      Box |= QRect(int(G.x() * R), int(G.y() * R), int(G.width() * R), int(G.height() * R));
-    }
-    return {Box.width(), Box.height()};
-  }
-  uint32_t DesktopColor() override { return 0x000000; }
-};
-
-class TNoWallpaperSetter : public IWallpaperSetter {
-public:
-  void ApplyWallpaper(const std::string&, int) override
-  {
-    throw EPlatformError("no wallpaper service on this desktop");
-  }
-};
-} // namespace
-
+// Chosen once: the session does not change under a running program.
 std::unique_ptr<TPlatform> CreateNativePlatform()
 {
+  const TSessionKind Session = CurrentSessionKind();
+  const TDesktopKind Desktop = CurrentDesktopKind();
   auto P = std::make_unique<TPlatform>();
-  P->Wallpaper = std::make_unique<TNoWallpaperSetter>();
-  P->Desktop = std::make_unique<TQtDesktopInfo>();
+  P->Wallpaper = std::make_unique<TLinuxWallpaper>(Desktop, Session);
+  P->Desktop = std::make_unique<TLinuxDesktopInfo>(Desktop);
+  P->AutoRun = std::make_unique<TXdgAutoRun>();
+  if (Session == TSessionKind::X11) {
+    P->HotKeys = std::make_unique<TX11HotKeys>();
+    P->DisplayModes = std::make_unique<TX11DisplayModes>();
+  } else {
+    P->HotKeys = std::make_unique<TNoHotKeys>();
+    P->DisplayModes = std::make_unique<TNoDisplayModes>();
+  }
   return P;
 }

@@ -1,0 +1,34 @@
+#include "platform/ScreenModes.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<TDisplayMode> ScreenMenuModes(const std::vector<TDisplayMode>& All,
+                                          const TDisplayMode& Current)
+{
+  // An unreadable current mode has no ratio to compare with; the ratio test is then left out
+  // rather than dividing by zero.
+  const bool HaveRatio = Current.Width > 0 && Current.Height > 0;
+  const double Ratio = HaveRatio ? double(Current.Width) / Current.Height : 0.0;
+  std::vector<TDisplayMode> Result;
+  for (const TDisplayMode& M : All) {
+    if (M.Width < 640 || M.BitsPerPixel < 16 || M.Height <= 0)
+      continue;
+    if (HaveRatio && std::fabs(double(M.Width) / M.Height - Ratio) > 0.001)
+      continue;
+    if (std::find(Result.begin(), Result.end(), M) == Result.end())
+      Result.push_back(M);
+  }
+  return Result;
+}
+
+std::vector<TDisplayMode> ScreenMenuModes()
+{
+  if (!PlatformInstalled() || !Platform().DisplayModes)
+    return {};
+  IDisplayModes& D = *Platform().DisplayModes;
+  TDisplayMode Current;
+  if (!D.Current(Current))
+    Current = {};
+  return ScreenMenuModes(D.Modes(), Current);
+}

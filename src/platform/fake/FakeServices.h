@@ -1,0 +1,56 @@
+#pragma once
+// In-memory hot keys, log-on entry and display modes for tests of the program's other parts.
+
+#include "platform/HotKeyIds.h"
+#include "platform/Platform.h"
+
+#include <map>
+#include <utility>
+
+class TFakeHotKeys : public IGlobalHotKeys {
+public:
+  int AcquireId(const std::string& Name) override { return Ids.Acquire(Name); }
+  void ReleaseId(int Id) override { Ids.Release(Id); }
+  // Refuses a key in Taken or one that another identifier holds, as the system would.
+  bool Register(int Id, unsigned Modifiers, unsigned VirtualKey) override;
+  void Unregister(int Id) override { Registered.erase(Id); }
+  void SetPressedHandler(std::function<void(int Id)> H) override { Handler = std::move(H); }
+  // Presses the key registered under Id; false when none is.
+  bool Press(int Id);
+
+  THotKeyIds Ids;
+  std::map<int, std::pair<unsigned, unsigned>> Registered; // Id -> (modifiers, virtual key)
+  std::vector<std::pair<unsigned, unsigned>> Taken;        // keys "another program" holds
+  std::function<void(int Id)> Handler;
+};
+
+struct TAutoRunCall {
+  std::string ExePath;
+  bool AutoRun = false;
+  bool AutoExit = false;
+};
+
+class TFakeAutoRun : public IAutoRun {
+public:
+  void UpdateAutoRun(const std::string& ExePath, bool AutoRun, bool AutoExit) override
+  {
+    Calls.push_back({ExePath, AutoRun, AutoExit});
+  }
+  std::vector<TAutoRunCall> Calls;
+};
+
+class TFakeDisplayModes : public IDisplayModes {
+public:
+  std::vector<TDisplayMode> Modes() override { return List; }
+  bool Current(TDisplayMode& Mode) override
+  {
+    Mode = CurrentMode;
+    return true;
+  }
+  // Switches to a listed mode unless Refuse.
+  bool Switch(const TDisplayMode& Mode) override;
+
+  std::vector<TDisplayMode> List;
+  TDisplayMode CurrentMode{1280, 1024, 32};
+  bool Refuse = false;
+};

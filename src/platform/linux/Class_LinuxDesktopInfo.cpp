@@ -1,0 +1,39 @@
+#include "platform/linux/Class_LinuxDesktopInfo.h"
+
+#include "platform/linux/GSettingsRoute.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+
+TDeskSize TLinuxDesktopInfo::VirtualDesktopSize()
+{
+  QRect Box;
+  if (qGuiApp)
+    for (QScreen* S : QGuiApplication::screens()) {
+      const qreal R = S->devicePixelRatio();
+      const QRect G = S->geometry();
+      Box |= QRect(qRound(G.x() * R), qRound(G.y() * R), qRound(G.width() * R),
+                   qRound(G.height() * R));
+    }
+  return {Box.width(), Box.height()};
+}
+
+uint32_t TLinuxDesktopInfo::DesktopColor()
+{
+  uint32_t Color = 0x000000;
+  switch (FDesktop) {
+  case TDesktopKind::Gnome:
+    ReadGSettingsColor(GnomeBackgroundKeys, Color);
+    break;
+  case TDesktopKind::Cinnamon:
+    ReadGSettingsColor(CinnamonBackgroundKeys, Color);
+    break;
+  case TDesktopKind::Mate:
+    ReadGSettingsColor(MateBackgroundKeys, Color);
+    break;
+  default:
+    break;
+  }
+  return Color;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The virtual desktop's size from Qt's screens, and the desktop's own background colour where
+// the desktop keeps one (black elsewhere).
+
+#include "platform/Platform.h"
+#include "platform/linux/DesktopSession.h"
+
+class TLinuxDesktopInfo : public IDesktopInfo {
+public:
+  explicit TLinuxDesktopInfo(TDesktopKind Desktop) : FDesktop(Desktop) {}
+  TDeskSize VirtualDesktopSize() override;
+  uint32_t DesktopColor() override;
+
+private:
+  TDesktopKind FDesktop;
+};

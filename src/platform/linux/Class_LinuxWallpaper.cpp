@@ -1,0 +1,59 @@
+#include "platform/linux/Class_LinuxWallpaper.h"
+
+#include "platform/linux/GSettingsRoute.h"
+#include "platform/linux/KdeRoute.h"
+#include "platform/linux/LxqtRoute.h"
+#include "platform/linux/WallpaperCopy.h"
+#include "platform/linux/X11RootRoute.h"
+#include "platform/linux/XfceRoute.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+
+std::unique_ptr<IWallpaperRoute> WallpaperRouteFor(TDesktopKind Desktop, TSessionKind Session)
+{
+  switch (Desktop) {
+  case TDesktopKind::Gnome:
+    return std::make_unique<TGSettingsRoute>(GnomeBackgroundKeys);
+  case TDesktopKind::Cinnamon:
+    return std::make_unique<TGSettingsRoute>(CinnamonBackgroundKeys);
+  case TDesktopKind::Mate:
+    return std::make_unique<TGSettingsRoute>(MateBackgroundKeys);
+  case TDesktopKind::Kde:
+    return std::make_unique<TKdeRoute>();
+  case TDesktopKind::Xfce:
+    return std::make_unique<TXfceRoute>();
+  case TDesktopKind::Lxqt:
+    return std::make_unique<TLxqtRoute>();
+  case TDesktopKind::Other:
+    break;
+  }
+  if (Session == TSessionKind::X11)
+    return std::make_unique<TX11RootRoute>();
+  return nullptr;
+}
+
+TLinuxWallpaper::TLinuxWallpaper(TDesktopKind Desktop, TSessionKind Session)
+    : FDesktop(Desktop), FSession(Session)
+{
+}
+
+void TLinuxWallpaper::ApplyWallpaper(const std::string& FileName, int Style)
+{
+  std::unique_ptr<IWallpaperRoute> Route = WallpaperRouteFor(FDesktop, FSession);
+  if (!Route)
+    throw EPlatformError("this session offers no way to set the wallpaper");
+  TWallpaperRequest R;
+  R.Style = Style;
+  R.Monitors = qGuiApp ? int(QGuiApplication::screens().size()) : 1;
+  if (!FileName.empty()) {
+    const std::string Absolute =
+        QFileInfo(QString::fromStdString(FileName)).absoluteFilePath().toStdString();
+    R.Path = Route->NeedsFreshName() ? FreshWallpaperCopy(Absolute) : Absolute;
+    R.Uri = QUrl::fromLocalFile(QString::fromStdString(R.Path))
+                .toString(QUrl::FullyEncoded)
+                .toStdString();
+  }
+  Route->Apply(R);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What every desktop's wallpaper route is given, and the route interface.
+
+#include <string>
+
+struct TWallpaperRequest {
+  std::string Path; // absolute; empty removes the wallpaper
+  std::string Uri;  // file URI of Path; empty with it
+  int Style = 2;    // 0 centre, 1 tile, 2 stretch
+  int Monitors = 1; // more than one: the picture spans the whole virtual desktop
+};
+
+class IWallpaperRoute {
+public:
+  virtual ~IWallpaperRoute() = default;
+  // Raises EPlatformError on failure.
+  virtual void Apply(const TWallpaperRequest& Request) = 0;
+  // True when the desktop ignores a path it already shows or caches pictures by path, so that
+  // every change has to come under a new name.
+  virtual bool NeedsFreshName() const { return true; }
+};

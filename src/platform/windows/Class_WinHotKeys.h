@@ -1,0 +1,27 @@
+#pragma once
+// Hot keys through RegisterHotKey with global atoms, received by a message-only window of this
+// service's own (Qt's event loop dispatches its WM_HOTKEY like any thread message).
+
+#include "platform/Platform.h"
+
+#include <windows.h>
+
+class TWinHotKeys : public IGlobalHotKeys {
+public:
+  TWinHotKeys();
+  ~TWinHotKeys() override;
+  TWinHotKeys(const TWinHotKeys&) = delete;
+  TWinHotKeys& operator=(const TWinHotKeys&) = delete;
+
+  int AcquireId(const std::string& Name) override;
+  void ReleaseId(int Id) override;
+  bool Register(int Id, unsigned Modifiers, unsigned VirtualKey) override;
+  void Unregister(int Id) override;
+  void SetPressedHandler(std::function<void(int Id)> Handler) override;
+
+private:
+  static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
+
+  HWND FWindow = nullptr;
+  std::function<void(int Id)> FHandler;
+};

@@ -1,0 +1,66 @@
+// ShowInfo, ShowError and AskYesNo of Common.h, and their test seam.
+
+#include "core/MessageBoxes.h"
+
+#include "core/Common.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+TMessageBoxHook& Hook()
+{
+  static TMessageBoxHook Current;
+  return Current;
+}
+
+QString ToQt(const std::string& Text)
+{
+  QString S = QString::fromStdString(Text);
+  S.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return S;
+}
+
+bool ShowBox(TMessageBoxKind Kind, const char* CaptionKey, const std::string& Fmt,
+             const std::vector<TFormatArg>& Args, bool DefaultNo)
+{
+  const TMessageBoxRequest Request{Kind, LangText(CaptionKey), Format(Fmt, Args), DefaultNo,
+                                   DialogOwner()};
+  if (Hook())
+    return Hook()(Request);
+
+  const QMessageBox::Icon Icon = Kind == TMessageBoxKind::Info    ? QMessageBox::Information
+                                 : Kind == TMessageBoxKind::Error ? QMessageBox::Critical
+                                                                  : QMessageBox::Warning;
+  const auto Buttons =
+      Kind == TMessageBoxKind::Query ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+  QMessageBox Box(Icon, ToQt(Request.Caption), ToQt(Request.Text), Buttons, Request.Owner);
+  // File names and folder paths end up in these texts: never let one pass for markup.
+  Box.setTextFormat(Qt::PlainText);
+  if (Kind == TMessageBoxKind::Query) {
+    Box.setDefaultButton(DefaultNo ? QMessageBox::No : QMessageBox::Yes);
+    Box.setEscapeButton(QMessageBox::No);
+  }
+  return Box.exec() == QMessageBox::Yes;
+}
+} // namespace
+
+void SetMessageBoxHook(TMessageBoxHook NewHook)
+{
+  Hook() = std::move(NewHook);
+}
+
+void ShowInfo(const std::string& Fmt, const std::vector<TFormatArg>& Args)
+{
+  ShowBox(TMessageBoxKind::Info, "S_INFO", Fmt, Args, false);
+}
+
+void ShowError(const std::string& Fmt, const std::vector<TFormatArg>& Args)
+{
+  ShowBox(TMessageBoxKind::Error, "S_ERROR", Fmt, Args, false);
+}
+
+bool AskYesNo(const std::string& Fmt, const std::vector<TFormatArg>& Args, bool DefaultNo)
+{
+  return ShowBox(TMessageBoxKind::Query, "S_QUERY", Fmt, Args, DefaultNo);
+}

@@ -4,7 +4,8 @@
 // 1 to 40 KB, 40 % other files; the files are sparse, since only names and sizes matter. With
 // the file cache warm it times whole changes (thread start, scan, sorted list, completion step)
 // next to `find DIR -type f -printf '%s %p\n' | sort -f` in the same run, and records the
-// longest gap of a 1 ms timer on the main thread while each change runs.
+// longest gap of a 1 ms timer on the main thread while each change runs, next to the same timer
+// on an idle main thread (what the machine's own load costs).
 //
 // Usage: bench_scan [DIR] [RUNS]    (DIR defaults to /tmp/wendelo-bench-scan)
 
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -80,8 +82,9 @@ struct TRun {
   double LongestGap = 0;
 };
 
-// One change as the main window starts it, with a 1 ms timer measuring the main thread's gaps.
-TRun TimedChange()
+// Runs Work (which spins the event loop until it is done) with a 1 ms timer on the main thread
+// and records the longest gap between its ticks.
+template <typename TWork> TRun WithGapTimer(TWork Work)
 {
   QElapsedTimer Clock, Gap;
   TRun Run;
@@ -94,11 +97,29 @@ TRun TimedChange()
   Tick.start(1);
   Clock.start();
   Gap.start();
-  const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
-  TThdAutoChange::WaitFor(Thread);
+  Work();
   Run.Millis = Clock.nsecsElapsed() / 1e6;
   Run.LongestGap = std::max(Run.LongestGap, Gap.nsecsElapsed() / 1e6);
   return Run;
+}
+
+// One change as the main window starts it.
+TRun TimedChange()
+{
+  return WithGapTimer([] {
+    const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
+    TThdAutoChange::WaitFor(Thread);
+  });
+}
+
+// The same timer with nothing else to do: what the machine itself costs the main thread.
+TRun TimedIdle(double Millis)
+{
+  return WithGapTimer([Millis] {
+    QEventLoop Loop;
+    QTimer::singleShot(static_cast<int>(Millis), &Loop, &QEventLoop::quit);
+    Loop.exec();
+  });
 }
 
 double TimedFindSort(const QString& Root)
@@ -150,11 +171,12 @@ int main(int argc, char** argv)
 
   TimedChange(); // warm the cache on both sides
   TimedFindSort(Root);
-  std::vector<double> Scan, Find, Gaps;
+  std::vector<double> Scan, Find, Gaps, IdleGaps;
   for (int I = 0; I < Runs; ++I) {
     const TRun R = TimedChange();
     Scan.push_back(R.Millis);
     Gaps.push_back(R.LongestGap);
+    IdleGaps.push_back(TimedIdle(R.Millis).LongestGap);
     Find.push_back(TimedFindSort(Root));
   }
   std::printf("whole change (scan, sort, completion), median of %d: %8.1f ms\n", Runs,
@@ -162,6 +184,12 @@ int main(int argc, char** argv)
   std::printf("find | sort -f, median of %d:                      %8.1f ms\n", Runs, Median(Find));
   std::printf("longest main-thread gap (1 ms timer), worst run:   %8.2f ms\n",
               *std::max_element(Gaps.begin(), Gaps.end()));
+  std::printf("the same timer with no scan running, worst run:    %8.2f ms\n",
+              *std::max_element(IdleGaps.begin(), IdleGaps.end()));
+  std::printf("main-thread gaps per run (scan / idle):");
+  for (int I = 0; I < Runs; ++I)
+    std::printf(" %.1f/%.1f", Gaps[I], IdleGaps[I]);
+  std::printf(" ms\n");
   MultiLan.reset();
   BGList.reset();
   FolderList.reset();

@@ -111,7 +111,7 @@ QKeyCombination QtKeyOfVirtualKey(unsigned VirtualKey)
 {
   TKeyRow Row{};
   if (!RowOfVk(VirtualKey, Row))
-    return QKeyCombination();
+    return QKeyCombination::fromCombined(0);
   return QKeyCombination(Row.Keypad ? Qt::KeypadModifier : Qt::NoModifier, Row.QtKey);
 }
 

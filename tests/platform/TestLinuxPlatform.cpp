@@ -1,0 +1,334 @@
+// The Linux services' pieces that need no running desktop: desktop detection, the texts handed
+// to desktops, the fresh-name copies, the time limit, and the autostart entry read back by the
+// real Desktop Entry launcher (gio launch).
+
+#include "platform/linux/Class_LinuxWallpaper.h"
+#include "platform/linux/DesktopSession.h"
+#include "platform/linux/GSettingsRoute.h"
+#include "platform/linux/KdeRoute.h"
+#include "platform/linux/LxqtRoute.h"
+#include "platform/linux/TimedCall.h"
+#include "platform/linux/WallpaperCopy.h"
+#include "platform/linux/X11RootRoute.h"
+#include "platform/linux/XdgAutoRun.h"
+#include "platform/linux/XfceRoute.h"
+
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+Q_DECLARE_METATYPE(TDesktopKind)
+Q_DECLARE_METATYPE(TSessionKind)
+
+class TestLinuxPlatform : public QObject {
+  Q_OBJECT
+private slots:
+  void desktopKind_data();
+  void desktopKind();
+  void sessionKind_data();
+  void sessionKind();
+  void jsStringLiteral_data();
+  void jsStringLiteral();
+  void plasmaScript();
+  void backdropEntries();
+  void desktopOptions();
+  void freshCopiesAlternate();
+  void rootPicture();
+  void hungServiceTimesOut();
+  void noRouteOnBareWayland();
+  void autoStartEntry_data();
+  void autoStartEntry();
+  void autoStartOffRemovesEntry();
+};
+
+void TestLinuxPlatform::desktopKind_data()
+{
+  QTest::addColumn<QString>("Current");
+  QTest::addColumn<QString>("Session");
+  QTest::addColumn<bool>("KdeFull");
+  QTest::addColumn<TDesktopKind>("Kind");
+  QTest::newRow("ubuntu:GNOME") << "ubuntu:GNOME"
+                                << "" << false << TDesktopKind::Gnome;
+  QTest::newRow("Budgie:GNOME") << "Budgie:GNOME"
+                                << "" << false << TDesktopKind::Gnome;
+  QTest::newRow("Pantheon") << "Pantheon"
+                            << "" << false << TDesktopKind::Gnome;
+  QTest::newRow("X-Cinnamon") << "X-Cinnamon"
+                              << "" << false << TDesktopKind::Cinnamon;
+  QTest::newRow("MATE") << "MATE"
+                        << "" << false << TDesktopKind::Mate;
+  QTest::newRow("KDE") << "KDE"
+                       << "" << false << TDesktopKind::Kde;
+  QTest::newRow("XFCE") << "XFCE"
+                        << "" << false << TDesktopKind::Xfce;
+  QTest::newRow("LXQt") << "LXQt"
+                        << "" << false << TDesktopKind::Lxqt;
+  QTest::newRow("unknown first") << "Foo:xfce"
+                                 << "" << false << TDesktopKind::Xfce;
+  QTest::newRow("session only") << ""
+                                << "plasmawayland" << false << TDesktopKind::Kde;
+  QTest::newRow("session mate") << ""
+                                << "mate" << false << TDesktopKind::Mate;
+  QTest::newRow("kde variable") << ""
+                                << "" << true << TDesktopKind::Kde;
+  QTest::newRow("none") << ""
+                        << "" << false << TDesktopKind::Other;
+  QTest::newRow("i3") << "i3"
+                      << "i3" << false << TDesktopKind::Other;
+  QTest::newRow("empty parts") << "::GNOME:"
+                               << "" << false << TDesktopKind::Gnome;
+}
+
+void TestLinuxPlatform::desktopKind()
+{
+  QFETCH(QString, Current);
+  QFETCH(QString, Session);
+  QFETCH(bool, KdeFull);
+  QFETCH(TDesktopKind, Kind);
+  QCOMPARE(DesktopKindOf(Current.toStdString(), Session.toStdString(), KdeFull), Kind);
+}
+
+void TestLinuxPlatform::sessionKind_data()
+{
+  QTest::addColumn<QString>("Qpa");
+  QTest::addColumn<bool>("Wayland");
+  QTest::addColumn<bool>("X");
+  QTest::addColumn<TSessionKind>("Kind");
+  QTest::newRow("xcb under XWayland") << "xcb" << true << true << TSessionKind::X11;
+  QTest::newRow("wayland") << "wayland" << true << true << TSessionKind::Wayland;
+  QTest::newRow("wayland-egl") << "wayland-egl" << false << false << TSessionKind::Wayland;
+  QTest::newRow("offscreen on X") << "offscreen" << false << true << TSessionKind::X11;
+  QTest::newRow("offscreen on Wayland") << "offscreen" << true << true << TSessionKind::Wayland;
+  QTest::newRow("nothing") << "offscreen" << false << false << TSessionKind::None;
+}
+
+void TestLinuxPlatform::sessionKind()
+{
+  QFETCH(QString, Qpa);
+  QFETCH(bool, Wayland);
+  QFETCH(bool, X);
+  QFETCH(TSessionKind, Kind);
+  QCOMPARE(SessionKindOf(Qpa.toStdString(), Wayland, X), Kind);
+}
+
+void TestLinuxPlatform::jsStringLiteral_data()
+{
+  QTest::addColumn<QByteArray>("Text");
+  QTest::addColumn<QByteArray>("Literal");
+  QTest::newRow("plain") << QByteArray("file:///a/bg-1.bmp")
+                         << QByteArray("\"file:///a/bg-1.bmp\"");
+  QTest::newRow("quote") << QByteArray("a\"); evil(\"") << QByteArray("\"a\\\"); evil(\\\"\"");
+  QTest::newRow("backslash") << QByteArray("a\\") << QByteArray("\"a\\\\\"");
+  QTest::newRow("newline") << QByteArray("a\nb\r") << QByteArray("\"a\\u000ab\\u000d\"");
+  QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8z") << QByteArray("\"a\\u2028z\"");
+  QTest::newRow("utf-8 kept") << QByteArray("\xC3\xA9t\xC3\xA9")
+                              << QByteArray("\"\xC3\xA9t\xC3\xA9\"");
+  QTest::newRow("cut sequence") << QByteArray("a\xE2\x80") << QByteArray("\"a\xE2\x80\"");
+}
+
+void TestLinuxPlatform::jsStringLiteral()
+{
+  QFETCH(QByteArray, Text);
+  QFETCH(QByteArray, Literal);
+  QCOMPARE(QByteArray::fromStdString(JsStringLiteral(Text.toStdString())), Literal);
+}
+
+void TestLinuxPlatform::plasmaScript()
+{
+  TWallpaperRequest R;
+  R.Path = "/tmp/x\"y/bg-1.bmp";
+  R.Uri = "file:///tmp/x\"y/bg-1.bmp"; // a URI never holds a raw quote; the script copes anyway
+  const QString Script = QString::fromStdString(PlasmaScriptOf(R));
+  QVERIFY(Script.contains(QLatin1String("var image = \"file:///tmp/x\\\"y/bg-1.bmp\";")));
+  QVERIFY(Script.contains(QLatin1String("var fillMode = 0;")));
+  QVERIFY(Script.contains(QLatin1String("\"org.kde.image\"")));
+}
+
+void TestLinuxPlatform::backdropEntries()
+{
+  const std::vector<std::string> Names{
+      "/backdrop/screen0/monitorVGA-1/workspace0/last-image",
+      "/backdrop/screen0/monitorVGA-1/workspace0/image-style",
+      "/backdrop/screen0/monitorVGA-1/workspace1/color-style",
+      "/backdrop/screen0/monitor0/workspace12/last-image",
+      "/backdrop/screen0/monitorVGA-1/last-image", // old layout without workspaces
+      "/backdrop/screen1/monitor0/workspace0/last-image",
+      "/backdrop/single-workspace-mode"};
+  const std::vector<std::string> Expected{"/backdrop/screen0/monitorVGA-1/workspace0",
+                                          "/backdrop/screen0/monitorVGA-1/workspace1",
+                                          "/backdrop/screen0/monitor0/workspace12"};
+  QCOMPARE(BackdropEntries(Names), Expected);
+}
+
+// The option values each desktop is given, for a picture and for clearing.
+void TestLinuxPlatform::desktopOptions()
+{
+  TWallpaperRequest R;
+  R.Path = "/p/bg-1.bmp";
+  QCOMPARE(PictureOptionsOf(R), std::string("stretched"));
+  R.Monitors = 2;
+  QCOMPARE(PictureOptionsOf(R), std::string("spanned"));
+  R.Style = 1;
+  QCOMPARE(PictureOptionsOf(R), std::string("wallpaper"));
+  R.Style = 2;
+  QCOMPARE(LxqtArguments(R),
+           QStringList({"--set-wallpaper=/p/bg-1.bmp", "--wallpaper-mode=stretch"}));
+  R.Path.clear();
+  QCOMPARE(PictureOptionsOf(R), std::string("none"));
+  QCOMPARE(LxqtArguments(R), QStringList({"--wallpaper-mode=color"}));
+}
+
+void TestLinuxPlatform::freshCopiesAlternate()
+{
+  QTemporaryDir Dir;
+  const QString Bg = Dir.filePath("bg.bmp");
+  QVERIFY_THROWS_EXCEPTION(EPlatformError, FreshWallpaperCopy(Bg.toStdString()));
+  std::vector<std::string> Names;
+  for (const char* Content : {"one", "two", "three"}) {
+    QFile F(Bg);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.write(Content);
+    F.close();
+    Names.push_back(FreshWallpaperCopy(Bg.toStdString()));
+    QFile Copy(QString::fromStdString(Names.back()));
+    QVERIFY(Copy.open(QIODevice::ReadOnly));
+    QCOMPARE(Copy.readAll(), QByteArray(Content));
+  }
+  QCOMPARE(Names[0], Dir.filePath("bg-1.bmp").toStdString());
+  QCOMPARE(Names[1], Dir.filePath("bg-2.bmp").toStdString());
+  QCOMPARE(Names[2], Names[0]);
+  QCOMPARE(QDir(Dir.path()).entryList(QDir::Files).size(), 3); // no temporary left over
+}
+
+void TestLinuxPlatform::rootPicture()
+{
+  QImage Pic(2, 1, QImage::Format_RGB32);
+  Pic.setPixel(0, 0, 0xFF0000);
+  Pic.setPixel(1, 0, 0x00FF00);
+  const QImage Tiled = RootPicture(Pic, 5, 2, 1);
+  QCOMPARE(Tiled.pixel(4, 1) & 0xFFFFFF, 0xFF0000u);
+  QCOMPARE(Tiled.pixel(3, 0) & 0xFFFFFF, 0x00FF00u);
+  const QImage Centred = RootPicture(Pic, 4, 3, 0);
+  QCOMPARE(Centred.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+  QCOMPARE(Centred.pixel(0, 0) & 0xFFFFFF, 0u);
+  const QImage Stretched = RootPicture(Pic, 2, 1, 2);
+  QCOMPARE(Stretched.pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
+  QCOMPARE(RootPicture(Pic, 8, 8, 2).size(), QSize(8, 8));
+}
+
+void TestLinuxPlatform::hungServiceTimesOut()
+{
+  auto Release = std::make_shared<std::atomic<bool>>(false);
+  QVERIFY_THROWS_EXCEPTION(EPlatformError, RunTimed(
+                                               [Release] {
+                                                 while (!*Release)
+                                                   std::this_thread::yield();
+                                               },
+                                               "peer", 50));
+  *Release = true;
+  QVERIFY_THROWS_EXCEPTION(EPlatformError,
+                           RunTimed([] { throw EPlatformError("refused"); }, "peer"));
+  bool Ran = false;
+  RunTimed([&Ran] { Ran = true; }, "peer");
+  QVERIFY(Ran);
+}
+
+void TestLinuxPlatform::noRouteOnBareWayland()
+{
+  TLinuxWallpaper Setter(TDesktopKind::Other, TSessionKind::Wayland);
+  QVERIFY_THROWS_EXCEPTION(EPlatformError, Setter.ApplyWallpaper("/nonexistent/bg.bmp", 2));
+  QVERIFY(!WallpaperRouteFor(TDesktopKind::Other, TSessionKind::None));
+  QVERIFY(WallpaperRouteFor(TDesktopKind::Other, TSessionKind::X11));
+  // A desktop that needs a fresh copy reports a missing picture instead of naming it.
+  TLinuxWallpaper Gnome(TDesktopKind::Gnome, TSessionKind::Wayland);
+  QVERIFY_THROWS_EXCEPTION(EPlatformError, Gnome.ApplyWallpaper("/nonexistent/bg.bmp", 2));
+}
+
+void TestLinuxPlatform::autoStartEntry_data()
+{
+  QTest::addColumn<QString>("Folder");
+  QTest::addColumn<bool>("AutoExit");
+  QTest::addColumn<QString>("ExecTail"); // the Exec line's end after the home folder
+  QTest::newRow("plain") << "plain" << false << "";
+  QTest::newRow("plain autoexit") << "plain" << true << "";
+  QTest::newRow("blanks") << "Program Files/My Wendelo" << true << "";
+  QTest::newRow("quotes") << "it's \"quoted\"" << false << "";
+  QTest::newRow("backslash") << "back\\slash\\\\two" << true << "";
+  QTest::newRow("dollar") << "$HOME and ${PATH}" << false << "";
+  // GLib looks for the program before it turns "%%" back into "%", so it cannot start such a
+  // path at all; the row checks the text the Desktop Entry rules ask for.
+  QTest::newRow("percent") << "100% %f %u" << true << "/100%% %%f %%u/wendelo\" autoexit";
+  QTest::newRow("backtick") << "`id` ;|&<>" << false << "";
+  QTest::newRow("utf-8") << QString::fromUtf8("r\xC3\xA9pertoire") << false << "";
+}
+
+// The entry is started by GLib's own launcher: the program must be found under its odd path and
+// receive exactly the arguments asked for.
+void TestLinuxPlatform::autoStartEntry()
+{
+  QFETCH(QString, Folder);
+  QFETCH(bool, AutoExit);
+  QFETCH(QString, ExecTail);
+  if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+    QSKIP("gio (libglib2.0-bin) is not installed");
+  QTemporaryDir Home;
+  qputenv("XDG_CONFIG_HOME", Home.filePath("config").toLocal8Bit());
+  const QString ProgramDir = Home.filePath(Folder);
+  QVERIFY(QDir().mkpath(ProgramDir));
+  const QString Program = ProgramDir + "/wendelo";
+  const QString Record = Home.filePath("record");
+  {
+    QFile F(Program);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$RECORD\"\n");
+  }
+  QFile::setPermissions(Program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  TXdgAutoRun AutoRun;
+  AutoRun.UpdateAutoRun(Program.toStdString(), true, AutoExit);
+  const QString Entry = QString::fromStdString(AutoStartFilePath());
+  QCOMPARE(Entry, Home.filePath("config/autostart/Wendelo.desktop"));
+  QVERIFY(QFile::exists(Entry));
+  QCOMPARE(QDir(Home.filePath("config/autostart")).entryList(QDir::Files).size(), 1);
+  if (!ExecTail.isEmpty()) {
+    QFile F(Entry);
+    QVERIFY(F.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(F.readAll()).contains("\nExec=\"" + Home.path() + ExecTail + "\n"));
+    return;
+  }
+
+  QProcess Gio;
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert(QStringLiteral("RECORD"), Record);
+  Gio.setProcessEnvironment(Env);
+  Gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), Entry});
+  QVERIFY(Gio.waitForFinished(30000));
+  QCOMPARE(Gio.exitCode(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(QFile(Record).size() > 0, 30000);
+  QFile R(Record);
+  QVERIFY(R.open(QIODevice::ReadOnly));
+  QStringList Expected{Program};
+  if (AutoExit)
+    Expected << QStringLiteral("autoexit");
+  QCOMPARE(QString::fromUtf8(R.readAll()).split('\n', Qt::SkipEmptyParts), Expected);
+}
+
+void TestLinuxPlatform::autoStartOffRemovesEntry()
+{
+  QTemporaryDir Home;
+  qputenv("XDG_CONFIG_HOME", Home.filePath("config").toLocal8Bit());
+  TXdgAutoRun AutoRun;
+  AutoRun.UpdateAutoRun("/opt/wendelo/wendelo", true, false);
+  const QString Entry = QString::fromStdString(AutoStartFilePath());
+  QVERIFY(QFile::exists(Entry));
+  AutoRun.UpdateAutoRun("/opt/wendelo/wendelo", false, true);
+  QVERIFY(!QFile::exists(Entry));
+  AutoRun.UpdateAutoRun("/opt/wendelo/wendelo", false, false); // nothing there: no harm
+  // A relative XDG_CONFIG_HOME does not count.
+  qputenv("XDG_CONFIG_HOME", "relative/dir");
+  QCOMPARE(QString::fromStdString(AutoStartFilePath()),
+           QDir::homePath() + "/.config/autostart/Wendelo.desktop");
+}
+
+QTEST_MAIN(TestLinuxPlatform)
+#include "TestLinuxPlatform.moc"

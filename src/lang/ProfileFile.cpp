@@ -114,6 +114,14 @@ bool TProfileFile::HasSection(std::string_view Section) const
   return Find(Section) != nullptr;
 }
 
+std::vector<std::string> TProfileFile::SectionNames() const
+{
+  std::vector<std::string> Names;
+  for (const TSection& S : FSections)
+    Names.push_back(S.Name);
+  return Names;
+}
+
 std::vector<std::string> TProfileFile::KeyNames(std::string_view Section) const
 {
   std::vector<std::string> Names;

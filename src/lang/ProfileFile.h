@@ -19,6 +19,7 @@ public:
   void LoadFromText(std::string_view Text);
 
   bool HasSection(std::string_view Section) const;
+  std::vector<std::string> SectionNames() const; // in file order
   // The keys of a section in file order.
   std::vector<std::string> KeyNames(std::string_view Section) const;
   std::string Value(std::string_view Section, std::string_view Key,

@@ -1,0 +1,130 @@
+#include "engine/ChangeBG.h"
+
+#include "core/Common.h"
+#include "core/Messages.h"
+#include "data/Class_BGList.h"
+#include "data/Class_Settings.h"
+#include "data/TextUtil.h"
+#include "engine/Class_Desk.h"
+#include "engine/Composer.h"
+#include "engine/PictureLoader.h"
+#include "engine/Placement.h"
+#include "platform/Platform.h"
+
+#include <QImage>
+
+namespace {
+IDesktopInfo* DesktopInfo()
+{
+  return PlatformInstalled() ? Platform().Desktop.get() : nullptr;
+}
+
+void DrawRule(TBGPos Rule, const QImage& Source, QImage& Target)
+{
+  const QRect Rect =
+      PlacedRect(Rule, Source.width(), Source.height(), Target.width(), Target.height());
+  IDesktopInfo* Desk = DesktopInfo();
+  DrawByRule(Rule, Source, Target, Rect, Desk ? Desk->DesktopColor() : 0);
+}
+
+TComposeJob JobFromSettings(const std::string& FileName, const std::string& TargetFile)
+{
+  IDesktopInfo* Desk = DesktopInfo();
+  if (!Desk)
+    throw EPlatformError("no desktop information");
+  const TDeskSize Size = Desk->VirtualDesktopSize();
+  TComposeJob Job;
+  Job.FileName = FileName;
+  Job.TargetFile = TargetFile;
+  Job.DeskWidth = Size.Width;
+  Job.DeskHeight = Size.Height;
+  Job.DeskColor = Desk->DesktopColor();
+  Job.Position = BGList ? BGList->GetBGPos(FileName) : bpAuto;
+  Job.CalStylePath = CalStylePath(Settings->CalStyle());
+  Job.CalText =
+      Settings->CalTextOptn() == ctBGName ? NameWithoutExt(FileName) : Settings->CalCustomText();
+  Job.CalX = Settings->CalX();
+  Job.CalY = Settings->CalY();
+  Job.CalOpacity = Settings->CalOpacity();
+  return Job;
+}
+} // namespace
+
+void ChangeBackground(const std::string& FileName)
+{
+  Settings->SetCurBGFile(FileName);
+  Settings->AddRecentBG(FileName);
+  const std::string Target = DataDir + "bg.bmp";
+  int32_t Code = ncNone;
+  bool Ok = false;
+  try {
+    Ok = ComposeBackground(FileName, Target, Code);
+  } catch (...) {
+    Ok = false;
+  }
+  if (Ok) {
+    try {
+      TDesk Desk;
+      Desk.ApplyWallpaper(Target, 2); // stretch: the file already has the desktop's size
+      Settings->SetChangeCount(Settings->ChangeCount() + 1);
+      Settings->SetLastChangeDate(TodayNumber());
+    } catch (...) {
+      Code = ncApplyFailed;
+    }
+  }
+  // A calendar notice says the picture was applied all the same; when the composition broke
+  // off after it, nothing was applied.
+  if (!Ok && (Code == ncNone || Code == ncCalendarFailed))
+    Code = ncUnexpected;
+  if (Code != ncNone)
+    SendNotice(Code);
+}
+
+bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code)
+{
+  Code = ncNone;
+  TComposeResult Result;
+  struct TCodeOut { // hands the code on also when the composition raises
+    TComposeResult& R;
+    int32_t& C;
+    ~TCodeOut() { C = R.Code; }
+  } Out{Result, Code};
+  const TComposeJob Job = JobFromSettings(FileName, TargetFile);
+  return ComposePicture(Job, Result);
+}
+
+bool LoadPicture(const std::string& FileName, QImage& Bitmap)
+{
+  try {
+    return LoadPictureFile(FileName, Bitmap);
+  } catch (...) {
+    return false;
+  }
+}
+
+void FillBackground(QImage& Target)
+{
+  IDesktopInfo* Desk = DesktopInfo();
+  Target.fill(QColor::fromRgb((Desk ? Desk->DesktopColor() : 0) | 0xFF000000u));
+}
+
+void DrawCentered(const QImage& Source, QImage& Target)
+{
+  DrawRule(bpCenter, Source, Target);
+}
+void DrawFitHeight(const QImage& Source, QImage& Target)
+{
+  DrawRule(bpFitHeight, Source, Target);
+}
+void DrawFitWidth(const QImage& Source, QImage& Target)
+{
+  DrawRule(bpFitWidth, Source, Target);
+}
+void DrawStretched(const QImage& Source, QImage& Target)
+{
+  DrawRule(bpStretch, Source, Target);
+}
+void DrawTiled(const QImage& Source, QImage& Target)
+{
+  DrawRule(bpTile, Source, Target);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Decodes picture files, choosing the reader by the file's extension: JPEG (libjpeg-turbo),
+// PNG (libpng), GIF (giflib, first frame) and BMP (our own codec).
+
+#include <QImage>
+#include <QSize>
+#include <functional>
+#include <string>
+
+struct TPictureInfo {
+  QSize FullSize;        // upright size at full scale, before any reduction while decoding
+  bool Paletted = false; // the file stores palette indices (its target is composed at 24 bits)
+};
+
+// Given the upright full size, the least size the decoded picture must keep; readers that can
+// decode at a reduced size (JPEG) stay at or above it in both directions. Without it, and when
+// it answers the full size or more, the picture is decoded at full size.
+using TDecodeSize = std::function<QSize(const QSize& FullSize)>;
+
+// The decoded picture, turned upright (EXIF orientation), as RGB888, RGB32, ARGB32, RGB555 or
+// RGB16. False on any failure: unknown extension, unreadable, damaged, or larger than the
+// pixel limit.
+bool LoadPictureFile(const std::string& FileName, QImage& Bitmap, TPictureInfo* Info = nullptr,
+                     const TDecodeSize& Wanted = {});

@@ -1,0 +1,104 @@
+#include "engine/Placement.h"
+
+#include "engine/ChangeBG.h"
+#include "engine/ExtendedReal.h"
+
+#include <cstdlib>
+
+namespace {
+bool LessThanPointThreeOf(int Src, int Desk)
+{
+  return TExtended::FromInt(Src) < TExtended::PointThree().Times(Desk);
+}
+
+int RoundedScale(int Numerator, int Denominator, int Factor)
+{
+  return static_cast<int>(TExtended::Quotient(Numerator, Denominator).Times(Factor).Round());
+}
+} // namespace
+
+TBGPos AutoPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth, int32_t DeskHeight)
+{
+  if (LessThanPointThreeOf(SrcWidth, DeskWidth) && LessThanPointThreeOf(SrcHeight, DeskHeight))
+    return bpTile;
+  // 0.5 x D is exact, so the test needs no rounding.
+  if (2 * int64_t(SrcWidth) <= DeskWidth && 2 * int64_t(SrcHeight) <= DeskHeight)
+    return bpCenter;
+  const TExtended SrcRatio = TExtended::Quotient(SrcHeight, SrcWidth);
+  const TExtended DeskRatio = TExtended::Quotient(DeskHeight, DeskWidth);
+  if (SrcRatio.AbsDiff(DeskRatio) < TExtended::PointOne())
+    return bpStretch;
+  return AutoFitPosition(SrcWidth, SrcHeight, DeskWidth, DeskHeight);
+}
+
+TBGPos AutoFitPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth, int32_t DeskHeight)
+{
+  // Rounding two quotients to 64 bits cannot reorder them for sizes below 2^31, so the exact
+  // cross-multiplied test gives the extended result.
+  return int64_t(DeskWidth) * SrcHeight >= int64_t(SrcWidth) * DeskHeight ? bpFitHeight
+                                                                          : bpFitWidth;
+}
+
+TBGPos ValidPosition(int Position)
+{
+  return Position >= bpAuto && Position <= bpTile ? static_cast<TBGPos>(Position) : bpAuto;
+}
+
+TBGPos ConcreteRule(TBGPos Position, int SrcWidth, int SrcHeight, int DeskWidth, int DeskHeight)
+{
+  switch (ValidPosition(Position)) {
+  case bpAuto:
+    return AutoPosition(SrcWidth, SrcHeight, DeskWidth, DeskHeight);
+  case bpAutoFit:
+    return AutoFitPosition(SrcWidth, SrcHeight, DeskWidth, DeskHeight);
+  default:
+    return Position;
+  }
+}
+
+QRect PlacedRect(TBGPos Rule, int SrcWidth, int SrcHeight, int DeskWidth, int DeskHeight)
+{
+  switch (Rule) {
+  case bpFitHeight: {
+    const int NewWidth = RoundedScale(DeskHeight, SrcHeight, SrcWidth);
+    return {(DeskWidth - NewWidth) / 2, 0, NewWidth, DeskHeight};
+  }
+  case bpFitWidth: {
+    const int NewHeight = RoundedScale(DeskWidth, SrcWidth, SrcHeight);
+    return {0, (DeskHeight - NewHeight) / 2, DeskWidth, NewHeight};
+  }
+  case bpStretch:
+    return {0, 0, DeskWidth, DeskHeight};
+  case bpCenter:
+    return {(DeskWidth - SrcWidth) / 2, (DeskHeight - SrcHeight) / 2, SrcWidth, SrcHeight};
+  default:
+    return {0, 0, SrcWidth, SrcHeight};
+  }
+}
+
+bool RuleScales(TBGPos Rule)
+{
+  return Rule == bpFitHeight || Rule == bpFitWidth || Rule == bpStretch;
+}
+
+bool RuleFills(TBGPos Rule)
+{
+  return Rule == bpFitHeight || Rule == bpFitWidth || Rule == bpCenter;
+}
+
+const char* RuleName(TBGPos Rule)
+{
+  static const char* const Names[] = {"Auto",    "AutoFit", "FitHeight", "FitWidth",
+                                      "Stretch", "Center",  "Tile"};
+  return Names[ValidPosition(Rule)];
+}
+
+int RoundedFraction(int Size, double Fraction)
+{
+  const bool Negative = Fraction < 0;
+  auto Magnitude = TExtended::FromDouble(std::abs(Fraction)).Times(Size).Round();
+  // Far outside any target either way; keeps later coordinate arithmetic from overflowing.
+  if (Magnitude > (int64_t(1) << 30))
+    Magnitude = int64_t(1) << 30;
+  return static_cast<int>(Negative ? -Magnitude : Magnitude);
+}

@@ -48,8 +48,12 @@ if [[ $x11 == 1 ]]; then
   export DISPLAY=:$(head -n1 "$root/display")
 fi
 
+# No exec: the trap has to run when the test ends.
+status=0
 if [[ $dbus == 1 ]]; then
   export GSETTINGS_BACKEND=dconf
-  exec dbus-run-session -- "$@"
+  dbus-run-session -- "$@" || status=$?
+else
+  "$@" || status=$?
 fi
-"$@"
+exit $status

@@ -1,6 +1,7 @@
 #include "data/TextUtil.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -62,7 +63,11 @@ bool ReadWholeFile(const std::string& FileName, std::string& Content)
 {
   if (FileName.empty())
     return false;
-  QFile File(NativePath(FileName));
+  const QString Path = NativePath(FileName);
+  // Only regular files: opening a FIFO or a device put in the file's place could block forever.
+  if (!QFileInfo(Path).isFile())
+    return false;
+  QFile File(Path);
   if (!File.open(QIODevice::ReadOnly))
     return false;
   const QByteArray Data = File.readAll();

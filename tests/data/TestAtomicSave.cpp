@@ -38,6 +38,8 @@ void TestAtomicSave::killedWhileSaving()
     const int Reads = Random.bounded(1, 30);
     for (int I = 0; I < Reads; ++I) {
       CheckWhole();
+      if (QTest::currentTestFailed())
+        return;
       QThread::usleep(Random.bounded(100, 3000));
     }
     Child.kill();

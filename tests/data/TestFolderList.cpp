@@ -5,6 +5,7 @@
 #include "data/Class_FolderList.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,10 @@ void TestFolderList::missingFileAndEmptyName()
   QVERIFY(QDir(FDir->path()).mkdir("dir.cfg"));
   TFolderList FromFolder(Std(Path("dir.cfg")));
   QCOMPARE(FromFolder.Count(), 0);
+  // A FIFO in place of the file is not opened (that would wait for a writer forever).
+  QCOMPARE(QProcess::execute("mkfifo", {Path("fifo.cfg")}), 0);
+  TFolderList FromFifo(Std(Path("fifo.cfg")));
+  QCOMPARE(FromFifo.Count(), 0);
 }
 
 void TestFolderList::saveIsByteExact()

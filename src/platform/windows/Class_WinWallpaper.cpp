@@ -1,9 +1,11 @@
 #include "platform/windows/Class_WinWallpaper.h"
 
 #include <windows.h>
+
 // wininet.h must come before shlobj.h for the Active Desktop interface.
-#include <shlobj.h>
 #include <wininet.h>
+
+#include <shlobj.h>
 
 namespace {
 // Pairs the COM initialisation with its release on the calling thread for one call.

@@ -21,6 +21,8 @@ int CompareTextAZ(std::string_view A, std::string_view B)
 {
   const size_t N = std::min(A.size(), B.size());
   for (size_t I = 0; I < N; ++I) {
+    if (A[I] == B[I]) // the common case in sorted paths; folding only where bytes differ
+      continue;
     const auto CA = static_cast<unsigned char>(FoldAZ(A[I]));
     const auto CB = static_cast<unsigned char>(FoldAZ(B[I]));
     if (CA != CB)

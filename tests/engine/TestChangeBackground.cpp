@@ -1,0 +1,349 @@
+// The change routine end to end on real files: every notice code with the state it leaves, the
+// composed bitmap's size, depth and content, and the calendar text. The wallpaper setter and the
+// desktop are the in-memory fakes.
+
+#include "calendar/Class_Calendar.h"
+#include "core/Common.h"
+#include "core/Messages.h"
+#include "data/Class_BGList.h"
+#include "data/Class_Settings.h"
+#include "engine/BmpCodec.h"
+#include "engine/ChangeBG.h"
+#include "platform/fake/FakePlatform.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+class TNoticeRecorder : public QObject {
+public:
+  bool event(QEvent* E) override
+  {
+    if (E->type() != static_cast<QEvent::Type>(UM_NOTICE))
+      return QObject::event(E);
+    Codes.append(static_cast<int>(static_cast<TMessageEvent*>(E)->WParam));
+    return true;
+  }
+  QList<int> Codes;
+};
+
+QByteArray ReadAll(const QString& Path)
+{
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+void Write(const QString& Path, const QByteArray& Bytes)
+{
+  QFile F(Path);
+  QVERIFY(F.open(QIODevice::WriteOnly));
+  F.write(Bytes);
+}
+
+QImage Gradient(int W, int H, QImage::Format Fmt = QImage::Format_RGB32)
+{
+  QImage Img(W, H, QImage::Format_ARGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      Img.setPixel(x, y, qRgba(255 * x / W, 255 * y / H, 128, 255));
+  return Img.convertToFormat(Fmt);
+}
+
+QByteArray Encoded(const QImage& Img, const char* Fmt)
+{
+  QByteArray B;
+  QBuffer Buf(&B);
+  Buf.open(QIODevice::WriteOnly);
+  Img.save(&Buf, Fmt, 92);
+  return B;
+}
+
+QByteArray Bmp(const QImage& Img, int Bits = 0)
+{
+  const std::string S = WriteBmp(Img, Bits);
+  return QByteArray(S.data(), qsizetype(S.size()));
+}
+
+QImage Decoded(const QByteArray& B)
+{
+  QImage Img;
+  ReadBmp(reinterpret_cast<const unsigned char*>(B.constData()), size_t(B.size()), Img);
+  return Img;
+}
+} // namespace
+
+class TestChangeBackground : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+  void notices_data();
+  void notices();
+  void depthFollowsThePicture_data();
+  void depthFollowsThePicture();
+  void storedPositionIsUsed();
+  void reducedJpegMatchesFullDecoding();
+  void calendarTextIsThePictureName();
+
+private:
+  QString Pic(const QString& Name) const { return Root.path() + "/pics/" + Name; }
+  QString BgFile() const { return QString::fromStdString(DataDir) + "bg.bmp"; }
+  void MakeStyle(const QString& Name, const QByteArray& Bytes)
+  {
+    Write(QString::fromStdString(AppDir) + "calendars/" + Name + ".cal", Bytes);
+  }
+  QByteArray GoodStyle() const
+  {
+    TCalHeader H;
+    H.TextItem = {1, 1, "DejaVu Sans", 9, true, false, 0x00FFFFFF};
+    H.DayItem = {1, 12, "DejaVu Sans", 9, false, false, 0x000000FF};
+    H.MonthItem = H.DayItem;
+    H.MonthItem.Y = 24;
+    H.TransparentColor = 0x00FF00FF;
+    QImage Leaf(120, 36, QImage::Format_RGB888);
+    Leaf.fill(qRgb(30, 60, 90));
+    const std::string S = TCalendar::StyleFileBytes(H, WriteBmp(Leaf));
+    return QByteArray(S.data(), qsizetype(S.size()));
+  }
+
+  QTemporaryDir Root;
+  TFakePlatform* Fake = nullptr;
+  TNoticeRecorder Recorder;
+};
+
+void TestChangeBackground::init()
+{
+  QVERIFY(Root.isValid());
+  QDir(Root.path()).removeRecursively();
+  QDir().mkpath(Root.path() + "/app/calendars");
+  QDir().mkpath(Root.path() + "/data");
+  QDir().mkpath(Root.path() + "/pics");
+  AppDir = (Root.path() + "/app/").toStdString();
+  DataDir = (Root.path() + "/data/").toStdString();
+  Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
+  BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
+  Fake = &InstallFakePlatform();
+  Fake->FakeDesktop->Size = {64, 48};
+  Fake->FakeDesktop->Color = 0x102030;
+  SetMainForm(&Recorder);
+  Recorder.Codes.clear();
+  SetTodayNumberForTesting(DayNumberOf(2024, 3, 5));
+  Write(Pic("good.png"), Encoded(Gradient(80, 50), "PNG"));
+  MakeStyle("Good", GoodStyle());
+  MakeStyle("Broken", GoodStyle().left(3500));
+}
+
+void TestChangeBackground::cleanup()
+{
+  SetMainForm(nullptr);
+  SetTodayNumberForTesting(0);
+  Settings.reset();
+  BGList.reset();
+}
+
+void TestChangeBackground::notices_data()
+{
+  QTest::addColumn<QString>("Picture");
+  QTest::addColumn<QString>("Style");
+  QTest::addColumn<QString>("Trouble");
+  QTest::addColumn<int>("Notice"); // -1: none
+  QTest::addColumn<bool>("Written");
+  QTest::addColumn<bool>("Applied");
+  QTest::newRow("plain picture") << "good.png"
+                                 << ""
+                                 << "" << -1 << true << true;
+  QTest::newRow("with calendar") << "good.png"
+                                 << "Good"
+                                 << "" << -1 << true << true;
+  QTest::newRow("style missing") << "good.png"
+                                 << "Nowhere"
+                                 << "" << 10 << true << true;
+  QTest::newRow("style damaged") << "good.png"
+                                 << "Broken"
+                                 << "" << 10 << true << true;
+  QTest::newRow("picture missing") << "gone.jpg"
+                                   << "Good"
+                                   << "" << 0 << false << false;
+  QTest::newRow("picture damaged") << "damaged.png"
+                                   << ""
+                                   << "" << 0 << false << false;
+  QTest::newRow("not a picture") << "notes.txt"
+                                 << ""
+                                 << "" << 0 << false << false;
+  QTest::newRow("empty name") << ""
+                              << ""
+                              << "" << 0 << false << false;
+  QTest::newRow("not saved") << "good.png"
+                             << ""
+                             << "unwritable" << 40 << false << false;
+  QTest::newRow("not saved beats calendar") << "good.png"
+                                            << "Nowhere"
+                                            << "unwritable" << 40 << false << false;
+  QTest::newRow("wallpaper refused") << "good.png"
+                                     << ""
+                                     << "refuse" << 50 << true << false;
+  QTest::newRow("refused beats calendar") << "good.png"
+                                          << "Broken"
+                                          << "refuse" << 50 << true << false;
+  QTest::newRow("no desktop size") << "good.png"
+                                   << ""
+                                   << "nodesk" << 60 << false << false;
+}
+
+void TestChangeBackground::notices()
+{
+  QFETCH(QString, Picture);
+  QFETCH(QString, Style);
+  QFETCH(QString, Trouble);
+  QFETCH(int, Notice);
+  QFETCH(bool, Written);
+  QFETCH(bool, Applied);
+  Write(Pic("damaged.png"), Encoded(Gradient(30, 30), "PNG").left(60));
+  Write(Pic("notes.txt"), "text");
+  const QByteArray OldBg("an earlier wallpaper");
+  Write(BgFile(), OldBg);
+  if (Trouble == "unwritable") // the data folder is a file: nothing can be saved in it
+    DataDir = (Root.path() + "/pics/notes.txt/").toStdString();
+  Fake->FakeWallpaper->Fail = Trouble == "refuse";
+  if (Trouble == "nodesk")
+    Fake->FakeDesktop->Size = {0, 0};
+  Settings->SetCalStyle(Style.toStdString());
+  Settings->SetChangeCount(7);
+  Settings->SetLastChangeDate(100);
+  const std::string File = Picture.isEmpty() ? std::string() : Pic(Picture).toStdString();
+
+  ChangeBackground(File);
+
+  QCOMPARE(Settings->CurBGFile(), File);
+  QVERIFY(!Settings->RecentBGList().empty());
+  QCOMPARE(Settings->RecentBGList().back(), File);
+  QCOMPARE(Recorder.Codes, Notice < 0 ? QList<int>() : QList<int>{Notice});
+  QCOMPARE(Settings->ChangeCount(), Applied ? 8 : 7);
+  QCOMPARE(Settings->LastChangeDate(), Applied ? DayNumberOf(2024, 3, 5) : 100);
+  if (Trouble == "unwritable")
+    return;
+  const QByteArray Bg = ReadAll(BgFile());
+  if (!Written) {
+    QCOMPARE(Bg, OldBg);
+    QVERIFY(Fake->FakeWallpaper->Calls.empty());
+    return;
+  }
+  QCOMPARE(Decoded(Bg).size(), QSize(64, 48));
+  QCOMPARE(Fake->FakeWallpaper->Calls.size(), size_t(Applied ? 1 : 0));
+  if (Applied) {
+    QCOMPARE(QString::fromStdString(Fake->FakeWallpaper->Calls[0].FileName), BgFile());
+    QCOMPARE(Fake->FakeWallpaper->Calls[0].Style, 2);
+  }
+  QVERIFY(QDir(QString::fromStdString(DataDir)).entryList(QDir::Files) == QStringList{"bg.bmp"});
+}
+
+void TestChangeBackground::depthFollowsThePicture_data()
+{
+  QTest::addColumn<QString>("Name");
+  QTest::addColumn<QByteArray>("Bytes");
+  QTest::addColumn<int>("Bits");
+  const QImage G = Gradient(40, 30);
+  QImage Clear = Gradient(20, 20, QImage::Format_ARGB32); // centred: the desktop colour fills
+  Clear.fill(Qt::transparent);
+  QTest::newRow("jpeg") << "p.jpg" << Encoded(G, "JPEG") << 24;
+  QTest::newRow("png") << "p.png" << Encoded(G, "PNG") << 24;
+  QTest::newRow("png with alpha") << "p.png" << Encoded(Clear, "PNG") << 32;
+  QTest::newRow("paletted png") << "p.png"
+                                << Encoded(G.convertToFormat(QImage::Format_Indexed8), "PNG") << 24;
+  QTest::newRow("8-bit bmp") << "p.bmp" << Bmp(G.convertToFormat(QImage::Format_Indexed8)) << 24;
+  QTest::newRow("16-bit bmp") << "p.bmp" << Bmp(G, 16) << 16;
+  QTest::newRow("24-bit bmp") << "p.bmp" << Bmp(G, 24) << 24;
+  QTest::newRow("32-bit bmp") << "p.bmp" << Bmp(G, 32) << 32;
+}
+
+void TestChangeBackground::depthFollowsThePicture()
+{
+  QFETCH(QString, Name);
+  QFETCH(QByteArray, Bytes);
+  QFETCH(int, Bits);
+  Write(Pic(Name), Bytes);
+  Settings->SetCalStyle("Good");
+  ChangeBackground(Pic(Name).toStdString());
+  QCOMPARE(Recorder.Codes, QList<int>());
+  const QByteArray Bg = ReadAll(BgFile());
+  QCOMPARE(int(static_cast<unsigned char>(Bg[28])), Bits);
+  QCOMPARE(Decoded(Bg).size(), QSize(64, 48));
+  if (Name == "p.png" && Bits == 32) // wholly transparent: the desktop colour shows through
+    QCOMPARE(Decoded(Bg).pixel(32, 24), qRgb(0x10, 0x20, 0x30));
+}
+
+void TestChangeBackground::storedPositionIsUsed()
+{
+  // A 12 x 12 picture would be tiled; stored as centred it is drawn once on the desktop colour.
+  QImage Small(12, 12, QImage::Format_RGB888);
+  Small.fill(qRgb(250, 250, 0));
+  Write(Pic("small.bmp"), Bmp(Small));
+  const std::string File = Pic("small.bmp").toStdString();
+  // The list compares names without regard to case.
+  BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{Pic("SMALL.BMP").toStdString(), bpCenter}));
+  int32_t Code = 0;
+  QVERIFY(ComposeBackground(File, BgFile().toStdString(), Code));
+  QCOMPARE(Code, -1);
+  QImage Bg = Decoded(ReadAll(BgFile()));
+  QCOMPARE(Bg.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
+  QCOMPARE(Bg.pixel(26, 18), qRgb(250, 250, 0));
+  QCOMPARE(Bg.pixel(25, 17), qRgb(0x10, 0x20, 0x30));
+  // A damaged list value draws as Auto: tiled.
+  BGList->Items(0).Position = static_cast<TBGPos>(42);
+  QVERIFY(ComposeBackground(File, BgFile().toStdString(), Code));
+  Bg = Decoded(ReadAll(BgFile()));
+  QCOMPARE(Bg.pixel(0, 0), qRgb(250, 250, 0));
+  QCOMPARE(Bg.pixel(63, 47), qRgb(250, 250, 0));
+}
+
+void TestChangeBackground::reducedJpegMatchesFullDecoding()
+{
+  // 1600 x 1200 onto 64 x 48 is decoded at an eighth; the result must look like shrinking the
+  // full picture.
+  const QImage Big = Gradient(1600, 1200);
+  Write(Pic("big.jpg"), Encoded(Big, "JPEG"));
+  ChangeBackground(Pic("big.jpg").toStdString());
+  QCOMPARE(Recorder.Codes, QList<int>());
+  const QImage Bg = Decoded(ReadAll(BgFile()));
+  QImage Full;
+  QVERIFY(LoadPicture(Pic("big.jpg").toStdString(), Full));
+  QCOMPARE(Full.size(), QSize(1600, 1200));
+  QImage Want(64, 48, QImage::Format_RGB888);
+  DrawStretched(Full, Want);
+  int Worst = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const QRgb A = Bg.pixel(x, y), B = Want.pixel(x, y);
+      Worst = std::max({Worst, std::abs(qRed(A) - qRed(B)), std::abs(qGreen(A) - qGreen(B)),
+                        std::abs(qBlue(A) - qBlue(B))});
+    }
+  QVERIFY2(Worst <= 4, qPrintable(QString("largest difference %1").arg(Worst)));
+}
+
+void TestChangeBackground::calendarTextIsThePictureName()
+{
+  QDir().mkpath(Root.path() + "/pics/a.b");
+  const QString File = Pic("a.b/photo.final.png");
+  Write(File, Encoded(Gradient(200, 100), "PNG"));
+  Fake->FakeDesktop->Size = {200, 100}; // room for the whole leaf
+  Settings->SetCalStyle("Good");
+  Settings->SetCalX(0.25);
+  Settings->SetCalY(0.5);
+  const auto Compose = [&](TCalTextOptn Optn, const std::string& Custom) {
+    Settings->SetCalTextOptn(Optn);
+    Settings->SetCalCustomText(Custom);
+    int32_t Code = 0;
+    const bool Ok = ComposeBackground(File.toStdString(), BgFile().toStdString(), Code);
+    return Ok && Code == -1 ? ReadAll(BgFile()) : QByteArray();
+  };
+  const QByteArray ByName = Compose(ctBGName, "ignored");
+  QVERIFY(!ByName.isEmpty());
+  QCOMPARE(Compose(ctCustom, "photo.final"), ByName);
+  QVERIFY(Compose(ctCustom, "photo") != ByName);
+  QVERIFY(Compose(ctCustom, "") != ByName);
+}
+
+QTEST_MAIN(TestChangeBackground)
+#include "TestChangeBackground.moc"

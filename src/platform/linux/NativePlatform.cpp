@@ -4,6 +4,7 @@
 #include "platform/linux/Class_LinuxWallpaper.h"
 #include "platform/linux/DesktopSession.h"
 #include "platform/linux/NoHotKeys.h"
+#include "platform/linux/PortalHotKeys.h"
 #include "platform/linux/X11DisplayModes.h"
 #include "platform/linux/X11HotKeys.h"
 #include "platform/linux/XdgAutoRun.h"
@@ -21,7 +22,10 @@ std::unique_ptr<TPlatform> CreateNativePlatform()
     P->HotKeys = std::make_unique<TX11HotKeys>();
     P->DisplayModes = std::make_unique<TX11DisplayModes>();
   } else {
-    P->HotKeys = std::make_unique<TNoHotKeys>();
+    if (Session == TSessionKind::Wayland)
+      P->HotKeys = std::make_unique<TPortalHotKeys>();
+    else
+      P->HotKeys = std::make_unique<TNoHotKeys>();
     P->DisplayModes = std::make_unique<TNoDisplayModes>();
   }
   return P;

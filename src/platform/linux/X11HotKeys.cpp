@@ -192,4 +192,7 @@ void TX11HotKeys::DispatchEvents()
     if (Pressed >= 0 && FHandler)
       FHandler(Pressed);
   }
+  // A lost server leaves the socket readable for ever: stop listening instead of spinning.
+  if (xcb_connection_has_error(FConnection) && FNotifier)
+    FNotifier->setEnabled(false);
 }

@@ -1,0 +1,347 @@
+#include "shell/Form_Main.h"
+
+#include "core/Common.h"
+#include "core/Messages.h"
+#include "data/Class_BGList.h"
+#include "data/Class_Settings.h"
+#include "engine/ChangeBG.h"
+#include "engine/Class_Desk.h"
+#include "engine/Thread_AutoChange.h"
+#include "lang/Class_MultiLan.h"
+#include "shell/Class_HotKeys.h"
+#include "shell/Class_ImageList.h"
+#include "shell/Class_Timer.h"
+#include "ui_Form_Main.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+constexpr int CalendarTickMs = 10000;
+// Log-on start races the panel: look for a tray host for a while before showing anyway.
+constexpr int TrayRetryMs = 1000;
+constexpr int TrayRetryLimit = 60;
+} // namespace
+
+TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), FUi(std::make_unique<Ui::TFrmMain>())
+{
+  FUi->setupUi(this);
+  FTrayIcon = new QSystemTrayIcon(this);
+  FTrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+  FTimerBG = new TTimer(this);
+  FTimerBG->setObjectName(QStringLiteral("TimerBG"));
+  FTimerCal = new TTimer(this);
+  FTimerCal->setObjectName(QStringLiteral("TimerCal"));
+  FClickDelay = new QTimer(this);
+  FClickDelay->setSingleShot(true);
+  FTrayRetry = new QTimer(this);
+  FTrayRetry->setInterval(TrayRetryMs);
+  ConnectMenu();
+  SetMainForm(this);
+  FormCreate();
+}
+
+TFrmMain::~TFrmMain()
+{
+  // FormDestroy: the log-on entry follows the settings, then the hot keys are withdrawn.
+  UpdateAutoRun();
+  FScreenModes.clear();
+  if (FHotKeys)
+    FHotKeys->RemoveAll();
+  FHotKeys.reset();
+  if (MainForm() == this)
+    SetMainForm(nullptr);
+}
+
+QMenu* TFrmMain::Pop() const
+{
+  return FUi->Pop;
+}
+
+QAction* TFrmMain::MenuItem(const char* Name) const
+{
+  if (QMenu* Menu = SubMenu(Name))
+    return Menu->menuAction();
+  return findChild<QAction*>(QLatin1String(Name));
+}
+
+QMenu* TFrmMain::SubMenu(const char* Name) const
+{
+  return findChild<QMenu*>(QLatin1String(Name));
+}
+
+bool TFrmMain::Paused() const
+{
+  return FUi->Pop_Resume->isVisible();
+}
+
+TThdAutoChange* TFrmMain::ChangeThread() const
+{
+  return FChangeThread.data();
+}
+
+void TFrmMain::ConnectMenu()
+{
+  for (QAction* A : findChildren<QAction*>()) {
+    if (A->property("Tag").toInt() == -1)
+      A->setSeparator(true);
+  }
+  const std::pair<QAction*, void (TFrmMain::*)()> Clicks[] = {
+      {FUi->Pop_ChangeBG, &TFrmMain::Pop_ChangeBGClick},
+      {FUi->Pop_Resume, &TFrmMain::Pop_ResumeClick},
+      {FUi->Pop_Pause, &TFrmMain::Pop_PauseClick},
+      {FUi->Pop_ClearBG, &TFrmMain::Pop_ClearBGClick},
+      {FUi->Pop_FavBG, &TFrmMain::Pop_FavBGClick},
+      {FUi->Pop_ClearRecent, &TFrmMain::Pop_ClearRecentClick},
+      {FUi->Pop_Settings, &TFrmMain::OpenSettings},
+      {FUi->Pop_AddRemoveFolders, &TFrmMain::OpenSettings},
+      {FUi->Pop_UserManual, &TFrmMain::Pop_UserManualClick},
+      {FUi->Pop_Setup, &TFrmMain::Pop_SetupClick},
+      {FUi->Pop_Web, &TFrmMain::Pop_WebClick},
+      {FUi->Pop_Support, &TFrmMain::Pop_SupportClick},
+      {FUi->Pop_About, &TFrmMain::Pop_AboutClick},
+      {FUi->Pop_Exit, &TFrmMain::Pop_ExitClick},
+  };
+  for (const auto& [Action, Click] : Clicks)
+    connect(Action, &QAction::triggered, this, Click);
+  for (QAction* A : FUi->Pop_BGPos->actions()) {
+    A->setCheckable(true);
+    connect(A, &QAction::triggered, this, &TFrmMain::Pop_BGPosSubClick);
+  }
+  const std::pair<QObject*, int> Pictures[] = {
+      {FUi->Pop_ChangeBG, 20},   {FUi->Pop_Resume, 25},
+      {FUi->Pop_Pause, 6},       {FUi->Pop_ClearBG, 10},
+      {FUi->Pop_FavBG, 13},      {FUi->Pop_Recent, 18},
+      {FUi->Pop_ClearRecent, 9}, {FUi->Pop_Settings, 26},
+      {FUi->Pop_Folders, 14},    {FUi->Pop_AddRemoveFolders, 14},
+      {FUi->Pop_BGPos, 24},      {FUi->Pop_CalStyles, 8},
+      {FUi->Pop_Screen, 11},     {FUi->Pop_Help, 17},
+      {FUi->Pop_UserManual, 16}, {FUi->Pop_Setup, 15},
+      {FUi->Pop_Web, 19},        {FUi->Pop_Support, 21},
+      {FUi->Pop_About, 7},       {FUi->Pop_Exit, 12},
+  };
+  for (const auto& [Item, Index] : Pictures) {
+    if (auto* Menu = qobject_cast<QMenu*>(Item))
+      Menu->setIcon(MenuPicture(Index));
+    else
+      static_cast<QAction*>(Item)->setIcon(MenuPicture(Index));
+  }
+  FUi->Pop->setDefaultAction(FUi->Pop_ChangeBG);
+  FUi->Pop_Resume->setVisible(false);
+  connect(FUi->Pop, &QMenu::aboutToShow, this, &TFrmMain::PopPopup);
+  connect(FTimerBG, &TTimer::timeout, this, &TFrmMain::TimerBGTimer);
+  connect(FTimerCal, &TTimer::timeout, this, &TFrmMain::TimerCalTimer);
+  connect(FClickDelay, &QTimer::timeout, this, &TFrmMain::TrayIconClick);
+  connect(FTrayIcon, &QSystemTrayIcon::activated, this, &TFrmMain::OnTrayActivated);
+  connect(FTrayRetry, &QTimer::timeout, this, &TFrmMain::ShowTrayIcon);
+}
+
+void TFrmMain::FormCreate()
+{
+  Retranslate();
+  FTrayIcon->setIcon(TrayIconPicture(false));
+  FTrayIcon->setContextMenu(FUi->Pop);
+  UpdateHint();
+  ShowTrayIcon();
+  FTimerCal->SetInterval(CalendarTickMs);
+  ApplyTimerInterval();
+  FHotKeys = std::make_unique<THotKeys>([this](int Id) { HandleHotKey(Id); });
+  RegisterHotKeys();
+  if (Settings->FirstTimeRunning()) {
+    Settings->SetFirstTimeRunning(false);
+    Pop_SetupClick();
+  }
+  StartUpChange();
+  HonourAutoExit();
+}
+
+void TFrmMain::ShowTrayIcon()
+{
+  if (!QSystemTrayIcon::isSystemTrayAvailable() && FTrayRetries < TrayRetryLimit) {
+    ++FTrayRetries;
+    FTrayRetry->start();
+    return;
+  }
+  FTrayRetry->stop();
+  FTrayIcon->show();
+}
+
+void TFrmMain::StartUpChange()
+{
+  switch (Settings->BGChanger()) {
+  case chgOnStart:
+  case chgTime:
+    Pop_ChangeBGClick();
+    break;
+  case chgDay:
+    if (TodayNumber() >= Settings->LastChangeDate() + Settings->DayInterval())
+      Pop_ChangeBGClick();
+    break;
+  default:
+    break;
+  }
+}
+
+void TFrmMain::HonourAutoExit()
+{
+  const QStringList Args = QCoreApplication::arguments();
+  if (Args.size() != 2 || Args.at(1) != QLatin1String("autoexit"))
+    return;
+  // The event loop has not started yet: quit once it runs and the change has completely ended.
+  // The completion step needs the event loop, so the thread cannot have ended yet.
+  if (TThdAutoChange* Thread = FChangeThread.data())
+    connect(Thread, &TThdAutoChange::Done, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  else
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TFrmMain::ApplyTimerInterval()
+{
+  FTimerBG->SetInterval(Settings->BGChanger() == chgTime ? Settings->TimeInterval() * 1000 : 0);
+}
+
+void TFrmMain::TimerBGTimer()
+{
+  Pop_ChangeBGClick();
+}
+
+void TFrmMain::TimerCalTimer()
+{
+  if (Settings->LastChangeDate() != TodayNumber() && !Settings->CurBGFile().empty() &&
+      !Settings->CalStyle().empty())
+    ChangeBackground(Settings->CurBGFile());
+}
+
+void TFrmMain::Pop_ChangeBGClick()
+{
+  FChangeThread = TThdAutoChange::Create();
+}
+
+void TFrmMain::Pop_PauseClick()
+{
+  FTimerBG->SetEnabled(false);
+  FUi->Pop_Pause->setVisible(false);
+  FUi->Pop_Resume->setVisible(true);
+  UpdateHint();
+}
+
+void TFrmMain::Pop_ResumeClick()
+{
+  FTimerBG->SetEnabled(true);
+  FUi->Pop_Pause->setVisible(true);
+  FUi->Pop_Resume->setVisible(false);
+  UpdateHint();
+}
+
+void TFrmMain::UpdateHint()
+{
+  QString Hint = QString::fromLatin1(AppTitle);
+  if (Paused())
+    Hint += QLatin1Char(' ') + QString::fromStdString(LangText("S_PAUSED"));
+  FTrayIcon->setToolTip(Hint);
+  FTrayIcon->setIcon(TrayIconPicture(Paused()));
+}
+
+void TFrmMain::Pop_ClearBGClick()
+{
+  Settings->SetCurBGFile({});
+  try {
+    TDesk().ApplyWallpaper({}, 2);
+  } catch (...) {
+    // Clearing reports nothing; the desktop simply keeps what it shows.
+  }
+}
+
+void TFrmMain::Pop_FavBGClick()
+{
+  if (!Settings->FavBG().empty())
+    ChangeBackground(Settings->FavBG());
+  else
+    ShowNotice(LangText("S_BLN_FAVBG_0"), LangText("S_BLN_FAVBG_1"), {}, biInfo);
+}
+
+void TFrmMain::Pop_ClearRecentClick()
+{
+  Settings->SetRecentBGList({});
+}
+
+// The dialogs are not part of the program yet; their menu items open nothing.
+void TFrmMain::OpenSettings() {}
+void TFrmMain::Pop_SetupClick() {}
+void TFrmMain::Pop_AboutClick() {}
+
+void TFrmMain::Pop_UserManualClick()
+{
+  ShowHelpTopic("::/index.htm");
+}
+
+void TFrmMain::Pop_WebClick()
+{
+  OpenDocument(WENDELO_WEBSITE);
+}
+
+void TFrmMain::Pop_SupportClick()
+{
+  OpenDocument(std::string("mailto:") + WENDELO_SUPPORT_EMAIL);
+}
+
+void TFrmMain::Pop_ExitClick()
+{
+  QCoreApplication::quit();
+}
+
+void TFrmMain::OnTrayActivated(QSystemTrayIcon::ActivationReason Reason)
+{
+  if (Reason == QSystemTrayIcon::Trigger) {
+    // A single click counts only when no second click follows within the double-click time.
+    FClickDelay->start(QApplication::doubleClickInterval());
+  } else if (Reason == QSystemTrayIcon::DoubleClick) {
+    FClickDelay->stop();
+    TrayIconDblClick();
+    FUi->Pop->defaultAction()->trigger();
+  }
+}
+
+void TFrmMain::TrayIconClick()
+{
+  activateWindow();
+  QCoreApplication::processEvents();
+  FUi->Pop->popup(QCursor::pos());
+}
+
+void TFrmMain::TrayIconDblClick() {}
+
+void TFrmMain::Retranslate()
+{
+  if (MultiLan)
+    MultiLan->TranslateForm(this);
+  setWindowTitle(QString::fromLatin1(InstanceCaption));
+  UpdateHint();
+}
+
+void TFrmMain::HandleSettingsChanged(intptr_t WParam)
+{
+  ApplyTimerInterval();
+  RegisterHotKeys();
+  if (!Settings->CurBGFile().empty() && (WParam & 0xFF) != 0)
+    ChangeBackground(Settings->CurBGFile());
+}
+
+bool TFrmMain::event(QEvent* Event)
+{
+  switch (static_cast<int>(Event->type())) {
+  case UM_NOTICE:
+    HandleNotice(static_cast<int>(static_cast<TMessageEvent*>(Event)->WParam));
+    return true;
+  case UM_SETTINGS_CHANGED:
+    HandleSettingsChanged(static_cast<TMessageEvent*>(Event)->WParam);
+    return true;
+  case UM_RETRANSLATE:
+    Retranslate();
+    return true;
+  default:
+    return QMainWindow::event(Event);
+  }
+}

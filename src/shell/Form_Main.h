@@ -1,0 +1,120 @@
+#pragma once
+// The program's one main window. Never shown: it owns the tray icon and its menu, the change
+// and calendar timers, the global hot keys and the handlers of the program's messages.
+
+#include "core/Format.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QTimer;
+class THotKeys;
+class TThdAutoChange;
+class TTimer;
+
+namespace Ui {
+class TFrmMain;
+}
+
+struct TScreenMode {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t BitsPerPixel = 0;
+};
+
+// Balloon icon kinds of the notices.
+enum TBalloonIcon { biNone = 0, biInfo = 1, biWarning = 2, biError = 3 };
+
+class TFrmMain : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit TFrmMain(QWidget* Parent = nullptr);
+  ~TFrmMain() override;
+
+  QMenu* Pop() const;
+  QAction* MenuItem(const char* Name) const;
+  QMenu* SubMenu(const char* Name) const;
+  QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
+  TTimer* TimerBG() const { return FTimerBG; }
+  TTimer* TimerCal() const { return FTimerCal; }
+  bool Paused() const;
+  // The change thread started last, while it runs (empty once it has ended).
+  TThdAutoChange* ChangeThread() const;
+
+  // Runs the hot key's command, as the menu item would.
+  void HandleHotKey(int Id);
+  void RegisterHotKeys();
+
+signals:
+  // Every balloon the window asks the tray for (also when no tray host shows it).
+  void balloonRequested(const QString& Title, const QString& Text, int Icon, int TimeoutMs);
+
+public slots:
+  void PopPopup();
+  void TrayIconClick();
+  void TrayIconDblClick();
+  void TimerBGTimer();
+  void TimerCalTimer();
+  void Pop_ChangeBGClick();
+  void Pop_ResumeClick();
+  void Pop_PauseClick();
+  void Pop_ClearBGClick();
+  void Pop_FavBGClick();
+  void Pop_ClearRecentClick();
+  void OpenSettings();
+  void Pop_UserManualClick();
+  void Pop_SetupClick();
+  void Pop_WebClick();
+  void Pop_SupportClick();
+  void Pop_AboutClick();
+  void Pop_ExitClick();
+
+protected:
+  bool event(QEvent* Event) override;
+
+private:
+  void FormCreate();
+  void ConnectMenu();
+  void ShowTrayIcon();
+  void StartUpChange();
+  void HonourAutoExit();
+  void ApplyTimerInterval();
+  QAction* AddMenuItem(QMenu* Parent, const QString& Caption, void (TFrmMain::*Click)());
+  void ClearMenuExceptLast(QMenu* Menu, int Keep);
+  void BuildRecentMenu();
+  void RecentItemClick();
+  void BuildFoldersMenu();
+  void FolderItemClick();
+  void BuildCalStylesMenu();
+  void CalStyleItemClick();
+  void Pop_BGPosSubClick();
+  void BuildScreenMenu();
+  void ScreenModeItemClick();
+  void CheckCurrentScreenMode();
+  void ShowNotice(const std::string& Title, const std::string& Fmt,
+                  const std::vector<TFormatArg>& Args, int Icon);
+  void HandleNotice(int Code);
+  void HandleSettingsChanged(intptr_t WParam);
+  void UpdateAutoRun();
+  void Retranslate();
+  void UpdateHint();
+  void OnTrayActivated(QSystemTrayIcon::ActivationReason Reason);
+
+  std::unique_ptr<Ui::TFrmMain> FUi;
+  QSystemTrayIcon* FTrayIcon = nullptr;
+  TTimer* FTimerBG = nullptr;
+  TTimer* FTimerCal = nullptr;
+  QTimer* FClickDelay = nullptr;
+  QTimer* FTrayRetry = nullptr;
+  int FTrayRetries = 0;
+  QPointer<TThdAutoChange> FChangeThread;
+  std::vector<TScreenMode> FScreenModes;
+  std::unique_ptr<THotKeys> FHotKeys;
+};

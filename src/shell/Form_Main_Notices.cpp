@@ -1,0 +1,123 @@
+// Tray balloons for the notices, the hot keys' registration and commands, and the log-on entry.
+
+#include "shell/Form_Main.h"
+
+#include "core/Common.h"
+#include "data/Class_Settings.h"
+#include "engine/ChangeBG.h"
+#include "platform/Platform.h"
+#include "shell/Class_HotKeys.h"
+#include "ui_Form_Main.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+// Off by default; QT_LOGGING_RULES="wendelo.notice.debug=true" traces every balloon.
+Q_LOGGING_CATEGORY(lcNotice, "wendelo.notice", QtWarningMsg)
+
+namespace {
+constexpr int BalloonTimeoutMs = 25000;
+constexpr int TitleLimit = 63;
+constexpr int TextLimit = 255;
+
+struct TNoticeRow {
+  int Code;
+  const char* TitleKey;
+  const char* TextKey;
+  int Icon;
+};
+
+constexpr TNoticeRow NoticeTable[] = {
+    {ncLoadFailed, "S_BLN_BG_0", "S_BLN_BG_1", biError},
+    {ncCalendarFailed, "S_BLN_CAL_0", "S_BLN_CAL_1", biError},
+    {ncNoPicture, "S_BLN_EMPTY_0", "S_BLN_EMPTY_1", biWarning},
+    {ncOnlyOne, "S_BLN_ONLYONE_0", "S_BLN_ONLYONE_1", biWarning},
+    {ncSaveFailed, "S_BLN_SAVEBG_0", "S_BLN_SAVEBG_1", biError},
+    {ncApplyFailed, "S_BLN_REFRESHBG_0", "S_BLN_REFRESHBG_1", biError},
+    {ncUnexpected, "S_BLN_UNEXPECTED_0", "S_BLN_UNEXPECTED_1", biError},
+    {ncRunning, "S_BLN_RUNNING_0", "S_BLN_RUNNING_1", biInfo},
+};
+
+QSystemTrayIcon::MessageIcon TrayIconKind(int Icon)
+{
+  switch (Icon) {
+  case biInfo:
+    return QSystemTrayIcon::Information;
+  case biWarning:
+    return QSystemTrayIcon::Warning;
+  case biError:
+    return QSystemTrayIcon::Critical;
+  default:
+    return QSystemTrayIcon::NoIcon;
+  }
+}
+
+// The hot keys in their fixed order: change, clear, favourite.
+const char* const HotKeyNames[] = {HotKeyNameChangeBG, HotKeyNameClearBG, HotKeyNameFavBG};
+const char* const HotKeyLineKeys[] = {"S_BLN_HOTKEY_2", "S_BLN_HOTKEY_3", "S_BLN_HOTKEY_4"};
+} // namespace
+
+void TFrmMain::ShowNotice(const std::string& Title, const std::string& Fmt,
+                          const std::vector<TFormatArg>& Args, int Icon)
+{
+  const QString T = QString::fromStdString(Title).left(TitleLimit);
+  const QString Text = QString::fromStdString(Format(Fmt, Args)).left(TextLimit);
+  qCDebug(lcNotice).noquote() << "balloon:" << T << "|" << Text;
+  emit balloonRequested(T, Text, Icon, BalloonTimeoutMs);
+  if (FTrayIcon->isVisible())
+    FTrayIcon->showMessage(T, Text, TrayIconKind(Icon), BalloonTimeoutMs);
+}
+
+void TFrmMain::HandleNotice(int Code)
+{
+  qCDebug(lcNotice) << "notice" << Code;
+  for (const TNoticeRow& Row : NoticeTable) {
+    if (Row.Code != Code)
+      continue;
+    std::vector<TFormatArg> Args;
+    if (Code == ncLoadFailed)
+      Args = {Settings->CurBGFile()};
+    else if (Code == ncCalendarFailed)
+      Args = {Settings->CalStyle(), CalStylePath(Settings->CalStyle())};
+    else if (Code == ncRunning)
+      Args = {std::string(ProgramVersion)};
+    ShowNotice(LangText(Row.TitleKey), LangText(Row.TextKey), Args, Row.Icon);
+    return;
+  }
+}
+
+void TFrmMain::RegisterHotKeys()
+{
+  const TShortCut Keys[] = {Settings->HotChangeBG(), Settings->HotClearBG(), Settings->HotFavBG()};
+  std::vector<TFormatArg> Parts;
+  bool AnyFailed = false;
+  for (int I = 0; I < 3; ++I) {
+    std::string Part;
+    if (!FHotKeys->SetHotKey(Keys[I], HotKeyNames[I])) {
+      Part = LangText(HotKeyLineKeys[I]) + THotKeys::ShortCutText(Keys[I]) + "\r\n";
+      AnyFailed = true;
+    }
+    Parts.emplace_back(Part);
+  }
+  if (AnyFailed)
+    ShowNotice(LangText("S_BLN_HOTKEY_0"), LangText("S_BLN_HOTKEY_1"), Parts, biError);
+}
+
+void TFrmMain::HandleHotKey(int Id)
+{
+  void (TFrmMain::*const Commands[])() = {&TFrmMain::Pop_ChangeBGClick, &TFrmMain::Pop_ClearBGClick,
+                                          &TFrmMain::Pop_FavBGClick};
+  for (int I = 0; I < 3 && I < FHotKeys->Count(); ++I) {
+    if (FHotKeys->IdAt(I) == Id) {
+      (this->*Commands[I])();
+      return;
+    }
+  }
+}
+
+void TFrmMain::UpdateAutoRun()
+{
+  if (PlatformInstalled() && Platform().AutoRun)
+    Platform().AutoRun->UpdateAutoRun(QCoreApplication::applicationFilePath().toStdString(),
+                                      Settings->AutoRun(), Settings->AutoExit());
+}

@@ -1,0 +1,413 @@
+// The tray menu's state, the timers' rules, notices as balloons and the hot keys' commands,
+// on the real main window with the platform's fakes.
+
+#include "core/Common.h"
+#include "core/Messages.h"
+#include "data/Class_BGList.h"
+#include "data/Class_FolderList.h"
+#include "data/Class_Settings.h"
+#include "engine/Thread_AutoChange.h"
+#include "lang/Class_MultiLan.h"
+#include "platform/fake/FakePlatform.h"
+#include "shell/Class_HotKeys.h"
+#include "shell/Class_Timer.h"
+#include "shell/Form_Main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const std::string TestStrings = "[Strings]\n"
+                                "S_NONE=(None)\n"
+                                "S_PAUSED=(paused)\n"
+                                "S_SCREEN_MODE=%d x %d, %d bits\n"
+                                "S_BLN_BG_0=Not loaded\n"
+                                "S_BLN_BG_1=Cannot load %s.\n"
+                                "S_BLN_CAL_0=Calendar\n"
+                                "S_BLN_CAL_1=Style %s at %s failed.\n"
+                                "S_BLN_EMPTY_0=Empty\n"
+                                "S_BLN_EMPTY_1=Nothing found, 100%%.\n"
+                                "S_BLN_RUNNING_0=Running\n"
+                                "S_BLN_RUNNING_1=Version %s runs.\n"
+                                "S_BLN_FAVBG_0=No favourite\n"
+                                "S_BLN_FAVBG_1=Choose one.\n"
+                                "S_BLN_HOTKEY_0=Hot keys\n"
+                                "S_BLN_HOTKEY_1=[%s][%s][%s]\n"
+                                "S_BLN_HOTKEY_2=\"Change: \"\n"
+                                "S_BLN_HOTKEY_3=\"Clear: \"\n"
+                                "S_BLN_HOTKEY_4=\"Fav: \"\n"
+                                "S_BLN_UNEXPECTED_0=" +
+                                std::string(80, 'T') +
+                                "\nS_BLN_UNEXPECTED_1=" + std::string(300, 'x') + "\n";
+
+QStringList Captions(QMenu* Menu)
+{
+  QStringList Texts;
+  for (QAction* A : Menu->actions())
+    Texts << (A->isSeparator() ? QStringLiteral("-") : A->text());
+  return Texts;
+}
+
+QAction* ActionAt(QMenu* Menu, int Index)
+{
+  return Menu->actions().at(Index);
+}
+
+// The identifier the system gives a name (taking and giving back one reference).
+int IdOf(TFakeHotKeys& Keys, const char* Name)
+{
+  const int Id = Keys.Ids.Acquire(Name);
+  Keys.Ids.Release(Id);
+  return Id;
+}
+} // namespace
+
+class TestFrmMain : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+  void emptyMenuState();
+  void builtSubmenus();
+  void positionsFollowTheCurrentPicture();
+  void screenModes();
+  void pauseAndResume();
+  void timerInterval_data();
+  void timerInterval();
+  void dayRule_data();
+  void dayRule();
+  void noticesToBalloons_data();
+  void noticesToBalloons();
+  void hotKeysRunTheirCommands();
+  void refusedHotKeysShowOneBalloon();
+  void logOnEntryWrittenAtExit();
+
+private:
+  std::unique_ptr<TFrmMain> NewForm();
+  void WriteFile(const QString& Path, const QByteArray& Data);
+
+  std::unique_ptr<QTemporaryDir> FTmp;
+  TFakePlatform* FPlatform = nullptr;
+};
+
+void TestFrmMain::WriteFile(const QString& Path, const QByteArray& Data)
+{
+  QDir().mkpath(QFileInfo(Path).path());
+  QFile F(Path);
+  QVERIFY(F.open(QIODevice::WriteOnly));
+  F.write(Data);
+}
+
+void TestFrmMain::init()
+{
+  FTmp = std::make_unique<QTemporaryDir>();
+  FPlatform = &InstallFakePlatform();
+  AppDir = FTmp->path().toStdString() + "/";
+  DataDir = AppDir + "data/";
+  QDir().mkpath(QString::fromStdString(DataDir));
+  Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
+  Settings->SetFirstTimeRunning(false);
+  FolderList = std::make_unique<TFolderList>();
+  BGList = std::make_unique<TBGList>();
+  WriteFile(FTmp->path() + "/languages/Test.lan", QByteArray::fromStdString(TestStrings));
+  MultiLan = std::make_unique<TMultiLan>();
+  MultiLan->AddMacro("$N$", "\r\n");
+  MultiLan->LoadLanguage(LanguageFilePath("Test"));
+  SetTodayNumberForTesting(46000);
+}
+
+void TestFrmMain::cleanup()
+{
+  SetTodayNumberForTesting(0);
+  Settings.reset();
+  FolderList.reset();
+  BGList.reset();
+  MultiLan.reset();
+  FTmp.reset();
+}
+
+std::unique_ptr<TFrmMain> TestFrmMain::NewForm()
+{
+  auto Form = std::make_unique<TFrmMain>();
+  if (QPointer<TThdAutoChange> Thread = Form->ChangeThread())
+    TThdAutoChange::WaitFor(Thread);
+  return Form;
+}
+
+void TestFrmMain::emptyMenuState()
+{
+  auto Form = NewForm();
+  Form->PopPopup();
+  QCOMPARE(Captions(Form->SubMenu("Pop_Recent")),
+           QStringList({"(None)", "-", Form->MenuItem("Pop_ClearRecent")->text()}));
+  QVERIFY(!ActionAt(Form->SubMenu("Pop_Recent"), 0)->isEnabled());
+  QVERIFY(!Form->MenuItem("Pop_ClearRecent")->isVisible());
+  QCOMPARE(Captions(Form->SubMenu("Pop_Folders")).first(), QStringLiteral("(None)"));
+  // No style files: the one "none" entry, checked.
+  QCOMPARE(Captions(Form->SubMenu("Pop_CalStyles")), QStringList({"(None)"}));
+  QVERIFY(ActionAt(Form->SubMenu("Pop_CalStyles"), 0)->isChecked());
+  QVERIFY(!Form->MenuItem("Pop_BGPos")->isEnabled());
+  QVERIFY(!Form->MenuItem("Pop_CalStyles")->isEnabled());
+  QCOMPARE(Form->Pop()->defaultAction(), Form->MenuItem("Pop_ChangeBG"));
+  // Opening again does not pile the run-time items up.
+  Form->PopPopup();
+  QCOMPARE(Form->SubMenu("Pop_Recent")->actions().size(), 3);
+}
+
+void TestFrmMain::builtSubmenus()
+{
+  Settings->SetRecentBGList({"/p/old.jpg", "/p/mid.gif", "/p/new.txt"});
+  FolderList->Add(std::make_unique<TFolderItem>(TFolderItem{"/home/u/Pictures/", true, true}));
+  FolderList->Add(std::make_unique<TFolderItem>(TFolderItem{"/srv/Summer", false, false}));
+  WriteFile(FTmp->path() + "/calendars/Blue.cal", "x");
+  WriteFile(FTmp->path() + "/calendars/apple.cal", "x");
+  QDir().mkpath(FTmp->path() + "/calendars/old.cal");
+  Settings->SetCalStyle("blue");
+  auto Form = NewForm();
+  Form->PopPopup();
+
+  QMenu* Recent = Form->SubMenu("Pop_Recent");
+  QCOMPARE(Captions(Recent).mid(0, 4), QStringList({"old.jpg", "mid.gif", "new.txt", "-"}));
+  QVERIFY(!ActionAt(Recent, 0)->icon().isNull());
+  QVERIFY(ActionAt(Recent, 2)->icon().isNull());
+  QVERIFY(Form->MenuItem("Pop_ClearRecent")->isVisible());
+
+  QMenu* Folders = Form->SubMenu("Pop_Folders");
+  QCOMPARE(Captions(Folders).mid(0, 3), QStringList({"Pictures", "Summer", "-"}));
+  QVERIFY(ActionAt(Folders, 0)->isChecked());
+  ActionAt(Folders, 1)->trigger();
+  QVERIFY(FolderList->Items(1).InUse);
+
+  QMenu* Styles = Form->SubMenu("Pop_CalStyles");
+  QCOMPARE(Captions(Styles), QStringList({"(None)", "apple", "Blue"}));
+  QVERIFY(ActionAt(Styles, 2)->isChecked());
+  ActionAt(Styles, 0)->trigger();
+  QCOMPARE(Settings->CalStyle(), std::string());
+
+  Form->MenuItem("Pop_ClearRecent")->trigger();
+  QVERIFY(Settings->RecentBGList().empty());
+}
+
+void TestFrmMain::positionsFollowTheCurrentPicture()
+{
+  Settings->SetCurBGFile("/p/a.png");
+  BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{"/P/A.PNG", bpCenter}));
+  auto Form = NewForm();
+  Form->PopPopup();
+  QMenu* Positions = Form->SubMenu("Pop_BGPos");
+  QVERIFY(Form->MenuItem("Pop_BGPos")->isEnabled());
+  QVERIFY(Form->MenuItem("Pop_CalStyles")->isEnabled());
+  QCOMPARE(Positions->actions().size(), 7);
+  for (int I = 0; I < 7; ++I)
+    QCOMPARE(ActionAt(Positions, I)->isChecked(), I == bpCenter);
+
+  ActionAt(Positions, bpTile)->trigger();
+  QCOMPARE(BGList->GetBGPos("/p/a.png"), bpTile);
+  ActionAt(Positions, bpAuto)->trigger();
+  QCOMPARE(BGList->Count(), 0);
+
+  Form->MenuItem("Pop_ClearBG")->trigger();
+  QCOMPARE(Settings->CurBGFile(), std::string());
+  QCOMPARE(FPlatform->FakeWallpaper->Calls.back().FileName, std::string());
+  QCOMPARE(FPlatform->FakeWallpaper->Calls.back().Style, 2);
+  Form->PopPopup();
+  QVERIFY(!Form->MenuItem("Pop_BGPos")->isEnabled());
+  QVERIFY(!Form->MenuItem("Pop_CalStyles")->isEnabled());
+}
+
+void TestFrmMain::screenModes()
+{
+  FPlatform->FakeDisplayModes->List = {{640, 480, 32},  {1280, 1024, 32}, {1280, 1024, 32},
+                                       {1280, 1024, 8}, {600, 480, 32},   {1920, 1080, 32},
+                                       {1280, 1024, 16}};
+  FPlatform->FakeDisplayModes->CurrentMode = {1280, 1024, 32};
+  auto Form = NewForm();
+  Form->PopPopup();
+  QMenu* Screen = Form->SubMenu("Pop_Screen");
+  QCOMPARE(Captions(Screen), QStringList({"1280 x 1024, 32 bits", "1280 x 1024, 16 bits"}));
+  QVERIFY(ActionAt(Screen, 0)->isChecked());
+  QVERIFY(!ActionAt(Screen, 1)->isChecked());
+  ActionAt(Screen, 1)->trigger();
+  QCOMPARE(FPlatform->FakeDisplayModes->CurrentMode, (TDisplayMode{1280, 1024, 16}));
+}
+
+void TestFrmMain::pauseAndResume()
+{
+  Settings->SetBGChanger(chgTime);
+  Settings->SetTimeInterval(30);
+  auto Form = NewForm();
+  QVERIFY(Form->TimerBG()->Ticking());
+  QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00"));
+
+  Form->MenuItem("Pop_Pause")->trigger();
+  QVERIFY(Form->Paused());
+  QVERIFY(!Form->TimerBG()->Ticking());
+  QVERIFY(!Form->MenuItem("Pop_Pause")->isVisible());
+  QVERIFY(Form->MenuItem("Pop_Resume")->isVisible());
+  QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00 (paused)"));
+
+  // A settings change keeps the pause; the new interval counts from the resume.
+  Settings->SetTimeInterval(45);
+  SendMessageTo(Form.get(), UM_SETTINGS_CHANGED, 0);
+  QVERIFY(!Form->TimerBG()->Ticking());
+  SendMessageTo(Form.get(), UM_RETRANSLATE);
+  QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00 (paused)"));
+
+  Form->MenuItem("Pop_Resume")->trigger();
+  QVERIFY(!Form->Paused());
+  QVERIFY(Form->TimerBG()->Ticking());
+  QCOMPARE(Form->TimerBG()->Interval(), 45000);
+  QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00"));
+}
+
+void TestFrmMain::timerInterval_data()
+{
+  QTest::addColumn<int>("Changer");
+  QTest::addColumn<int>("Seconds");
+  QTest::addColumn<int>("Interval");
+  QTest::newRow("timed") << int(chgTime) << 30 << 30000;
+  QTest::newRow("timed, zero") << int(chgTime) << 0 << 0;
+  QTest::newRow("on start") << int(chgOnStart) << 30 << 0;
+  QTest::newRow("daily") << int(chgDay) << 30 << 0;
+  QTest::newRow("disabled") << int(chgDisabled) << 30 << 0;
+}
+
+void TestFrmMain::timerInterval()
+{
+  QFETCH(int, Changer);
+  QFETCH(int, Seconds);
+  QFETCH(int, Interval);
+  Settings->SetBGChanger(static_cast<TBGChanger>(Changer));
+  Settings->SetTimeInterval(Seconds);
+  auto Form = NewForm();
+  QCOMPARE(Form->TimerBG()->Interval(), Interval);
+  QCOMPARE(Form->TimerBG()->Ticking(), Interval > 0);
+  QCOMPARE(Form->TimerCal()->Interval(), 10000);
+}
+
+void TestFrmMain::dayRule_data()
+{
+  QTest::addColumn<int>("LastChange");
+  QTest::addColumn<int>("Days");
+  QTest::addColumn<bool>("Changes");
+  QTest::newRow("never changed") << 0 << 1 << true;
+  QTest::newRow("yesterday, every day") << 45999 << 1 << true;
+  QTest::newRow("today, every day") << 46000 << 1 << false;
+  QTest::newRow("two days ago, every three") << 45998 << 3 << false;
+  QTest::newRow("three days ago, every three") << 45997 << 3 << true;
+}
+
+void TestFrmMain::dayRule()
+{
+  QFETCH(int, LastChange);
+  QFETCH(int, Days);
+  QFETCH(bool, Changes);
+  Settings->SetBGChanger(chgDay);
+  Settings->SetLastChangeDate(LastChange);
+  Settings->SetDayInterval(Days);
+  auto Form = std::make_unique<TFrmMain>();
+  QPointer<TThdAutoChange> Thread = Form->ChangeThread();
+  QCOMPARE(!Thread.isNull(), Changes);
+  TThdAutoChange::WaitFor(Thread);
+}
+
+void TestFrmMain::noticesToBalloons_data()
+{
+  QTest::addColumn<int>("Code");
+  QTest::addColumn<QString>("Title");
+  QTest::addColumn<QString>("Text");
+  QTest::addColumn<int>("Icon");
+  QTest::newRow("0 names the picture") << 0 << "Not loaded"
+                                       << "Cannot load /p/a.jpg." << 3;
+  QTest::newRow("10 names style and path")
+      << 10 << "Calendar"
+      << "Style Leaf at APPDIR/calendars/Leaf.cal failed." << 3;
+  QTest::newRow("20 percent sign") << 20 << "Empty"
+                                   << "Nothing found, 100%." << 2;
+  QTest::newRow("70 version") << 70 << "Running"
+                              << "Version 2.00 runs." << 1;
+  QTest::newRow("60 cut") << 60 << QString(63, 'T') << QString(255, 'x') << 3;
+  QTest::newRow("30 missing texts") << 30 << ""
+                                    << "" << 2;
+}
+
+void TestFrmMain::noticesToBalloons()
+{
+  QFETCH(int, Code);
+  QFETCH(QString, Title);
+  QFETCH(QString, Text);
+  QFETCH(int, Icon);
+  Settings->SetCurBGFile("/p/a.jpg");
+  Settings->SetCalStyle("Leaf");
+  auto Form = NewForm();
+  QSignalSpy Spy(Form.get(), &TFrmMain::balloonRequested);
+  SendNotice(Code);
+  QCOMPARE(Spy.size(), 1);
+  QCOMPARE(Spy[0][0].toString(), Title);
+  QCOMPARE(Spy[0][1].toString(), Text.replace("APPDIR", FTmp->path()));
+  QCOMPARE(Spy[0][2].toInt(), Icon);
+  QCOMPARE(Spy[0][3].toInt(), 25000);
+  SendNotice(15); // no such notice
+  QCOMPARE(Spy.size(), 1);
+}
+
+void TestFrmMain::hotKeysRunTheirCommands()
+{
+  Settings->SetCurBGFile("/p/a.png");
+  auto Form = NewForm();
+  TFakeHotKeys& Keys = *FPlatform->FakeHotKeys;
+  QCOMPARE(Keys.Registered.size(), size_t(3));
+  QSignalSpy Spy(Form.get(), &TFrmMain::balloonRequested);
+
+  const int ChangeId = IdOf(Keys, HotKeyNameChangeBG);
+  QVERIFY(Keys.Press(ChangeId));
+  QPointer<TThdAutoChange> Thread = Form->ChangeThread();
+  QVERIFY(!Thread.isNull());
+  TThdAutoChange::WaitFor(Thread);
+  QCOMPARE(Spy.size(), 1); // the empty folder list's notice
+  QCOMPARE(Spy[0][0].toString(), QStringLiteral("Empty"));
+
+  QVERIFY(Keys.Press(IdOf(Keys, HotKeyNameClearBG)));
+  QCOMPARE(Settings->CurBGFile(), std::string());
+
+  QVERIFY(Keys.Press(IdOf(Keys, HotKeyNameFavBG)));
+  QCOMPARE(Spy.size(), 2);
+  QCOMPARE(Spy[1][0].toString(), QStringLiteral("No favourite"));
+  QCOMPARE(Spy[1][2].toInt(), 1);
+
+  Form->HandleHotKey(-5); // unknown identifiers are ignored
+  QCOMPARE(Spy.size(), 2);
+}
+
+void TestFrmMain::refusedHotKeysShowOneBalloon()
+{
+  // Change and favourite on the same key: the favourite is refused.
+  Settings->SetHotFavBG(Settings->HotChangeBG());
+  auto Form = std::make_unique<TFrmMain>();
+  QSignalSpy Spy(Form.get(), &TFrmMain::balloonRequested);
+  Form->RegisterHotKeys(); // registering the same keys again gives the same single refusal
+  QCOMPARE(Spy.size(), 1);
+  QCOMPARE(Spy[0][0].toString(), QStringLiteral("Hot keys"));
+  QCOMPARE(Spy[0][1].toString(), QStringLiteral("[][][Fav: Alt+F10\r\n]"));
+  QCOMPARE(Spy[0][2].toInt(), 3);
+}
+
+void TestFrmMain::logOnEntryWrittenAtExit()
+{
+  Settings->SetAutoExit(true);
+  auto Form = NewForm();
+  QVERIFY(FPlatform->FakeAutoRun->Calls.empty());
+  Form.reset();
+  QCOMPARE(FPlatform->FakeAutoRun->Calls.size(), size_t(1));
+  QVERIFY(FPlatform->FakeAutoRun->Calls[0].AutoRun);
+  QVERIFY(FPlatform->FakeAutoRun->Calls[0].AutoExit);
+  QVERIFY(FPlatform->FakeHotKeys->Registered.empty());
+}
+
+QTEST_MAIN(TestFrmMain)
+#include "TestFrmMain.moc"

@@ -86,6 +86,7 @@ private slots:
   void hotKeysRunTheirCommands();
   void refusedHotKeysShowOneBalloon();
   void logOnEntryWrittenAtExit();
+  void shippedLanguagesTranslateTheMenu();
 
 private:
   std::unique_ptr<TFrmMain> NewForm();
@@ -407,6 +408,29 @@ void TestFrmMain::logOnEntryWrittenAtExit()
   QVERIFY(FPlatform->FakeAutoRun->Calls[0].AutoRun);
   QVERIFY(FPlatform->FakeAutoRun->Calls[0].AutoExit);
   QVERIFY(FPlatform->FakeHotKeys->Registered.empty());
+}
+
+void TestFrmMain::shippedLanguagesTranslateTheMenu()
+{
+  // The shipped files, switched while the window is open: no named item is left without text.
+  AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+  const std::vector<std::string> Languages = ListLanguages();
+  QVERIFY(Languages.size() >= 3);
+  auto Form = NewForm();
+  for (const std::string& Language : Languages) {
+    SwitchLanguage(Language);
+    for (QAction* A : Form->findChildren<QAction*>()) {
+      if (!A->isSeparator() && !A->objectName().isEmpty())
+        QVERIFY2(!A->text().isEmpty(),
+                 qPrintable(QString::fromStdString(Language) + ": " + A->objectName()));
+    }
+    for (QMenu* M : Form->findChildren<QMenu*>())
+      if (M != Form->Pop()) // the menu bar's entry is never shown
+        QVERIFY2(!M->title().isEmpty(), qPrintable(M->objectName()));
+    QCOMPARE(Form->windowTitle(), QString::fromLatin1(InstanceCaption));
+  }
+  SwitchLanguage("German");
+  QCOMPARE(Form->MenuItem("Pop_Exit")->text(), QStringLiteral("Beenden"));
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -1,7 +1,8 @@
 #pragma once
 // The directory walk of the change thread, the one place of the scan that talks to the operating
-// system. Directory symbolic links are followed; a folder already entered during one walk (same
-// device and inode) is not entered again, so a link that leads back up ends instead of looping.
+// system. On POSIX systems directory symbolic links are followed, and a folder already entered
+// during one walk (same device and inode) is not entered again, so a link that leads back up ends
+// instead of looping; on Windows directory links are not followed.
 
 #include <cstdint>
 #include <string>

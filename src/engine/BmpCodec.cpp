@@ -3,6 +3,8 @@
 #include "engine/PictureLimits.h"
 
 #include <QColor>
+#include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -401,6 +403,60 @@ void WriteRow(const QImage& Img, int Y, int Bits, char* Out)
           static_cast<char>(Out[X / PerByte] | In[X] << (8 - Bits * (X % PerByte + 1)));
   }
 }
+struct TBmpLayout {
+  QImage Src; // in the layout whose rows are written
+  int Bits = 0;
+  size_t Stride = 0;
+  std::string Header; // file header, info header, masks and colour table
+};
+
+bool Layout(const QImage& Image, int BitsPerPixel, TBmpLayout& L)
+{
+  if (Image.isNull())
+    return false;
+  L.Bits = BitsPerPixel ? BitsPerPixel : NaturalDepth(Image.format());
+  if (L.Bits != 1 && L.Bits != 4 && L.Bits != 8 && L.Bits != 16 && L.Bits != 24 && L.Bits != 32)
+    return false;
+  L.Src = L.Bits == 1 && (Image.format() == QImage::Format_Mono ||
+                          Image.format() == QImage::Format_MonoLSB)
+              ? Image.convertToFormat(QImage::Format_Indexed8)
+              : WritableForm(Image, L.Bits);
+  if (L.Src.isNull())
+    return false;
+  const bool Masks = L.Bits == 16 && L.Src.format() == QImage::Format_RGB16;
+  const size_t Colours = L.Bits <= 8 ? size_t(1) << L.Bits : 0;
+  const size_t HeaderSize = 14 + 40 + (Masks ? 12 : 0) + Colours * 4;
+  L.Stride = (size_t(L.Src.width()) * L.Bits + 31) / 32 * 4;
+  const size_t Pixels = L.Stride * size_t(L.Src.height());
+  std::string& H = L.Header;
+  H.assign(HeaderSize, '\0');
+  H[0] = 'B';
+  H[1] = 'M';
+  Put32(H, 2, static_cast<uint32_t>(HeaderSize + Pixels));
+  Put32(H, 10, static_cast<uint32_t>(HeaderSize));
+  Put32(H, 14, 40);
+  Put32(H, 18, static_cast<uint32_t>(L.Src.width()));
+  Put32(H, 22, static_cast<uint32_t>(L.Src.height()));
+  Put16(H, 26, 1);
+  Put16(H, 28, static_cast<uint32_t>(L.Bits));
+  Put32(H, 30, Masks ? BI_BITFIELDS : BI_RGB);
+  Put32(H, 34, static_cast<uint32_t>(Pixels));
+  Put32(H, 38, 3780); // 96 dpi in pixels per metre
+  Put32(H, 42, 3780);
+  if (Masks) {
+    Put32(H, 54, 0xF800);
+    Put32(H, 58, 0x07E0);
+    Put32(H, 62, 0x001F);
+  }
+  for (size_t i = 0; i < Colours && int(i) < L.Src.colorCount(); ++i) {
+    const QRgb C = L.Src.color(static_cast<int>(i));
+    const size_t At = 54 + i * 4;
+    H[At] = static_cast<char>(qBlue(C));
+    H[At + 1] = static_cast<char>(qGreen(C));
+    H[At + 2] = static_cast<char>(qRed(C));
+  }
+  return true;
+}
 } // namespace
 
 bool ReadBmp(const unsigned char* Data, size_t Size, QImage& Image)
@@ -417,48 +473,37 @@ bool ReadBmp(const unsigned char* Data, size_t Size, QImage& Image)
 
 std::string WriteBmp(const QImage& Image, int BitsPerPixel)
 {
-  if (Image.isNull())
+  TBmpLayout L;
+  if (!Layout(Image, BitsPerPixel, L))
     return {};
-  const int Bits = BitsPerPixel ? BitsPerPixel : NaturalDepth(Image.format());
-  if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 16 && Bits != 24 && Bits != 32)
-    return {};
-  QImage Src = Bits == 1 && (Image.format() == QImage::Format_Mono ||
-                             Image.format() == QImage::Format_MonoLSB)
-                   ? Image.convertToFormat(QImage::Format_Indexed8)
-                   : WritableForm(Image, Bits);
-  if (Src.isNull())
-    return {};
-  const bool Masks = Bits == 16 && Src.format() == QImage::Format_RGB16;
-  const size_t Colours = Bits <= 8 ? size_t(1) << Bits : 0;
-  const size_t HeaderSize = 14 + 40 + (Masks ? 12 : 0) + Colours * 4;
-  const size_t Stride = (size_t(Src.width()) * Bits + 31) / 32 * 4;
-  std::string Out(HeaderSize + Stride * size_t(Src.height()), '\0');
-  Out[0] = 'B';
-  Out[1] = 'M';
-  Put32(Out, 2, static_cast<uint32_t>(Out.size()));
-  Put32(Out, 10, static_cast<uint32_t>(HeaderSize));
-  Put32(Out, 14, 40);
-  Put32(Out, 18, static_cast<uint32_t>(Src.width()));
-  Put32(Out, 22, static_cast<uint32_t>(Src.height()));
-  Put16(Out, 26, 1);
-  Put16(Out, 28, static_cast<uint32_t>(Bits));
-  Put32(Out, 30, Masks ? BI_BITFIELDS : BI_RGB);
-  Put32(Out, 34, static_cast<uint32_t>(Stride * size_t(Src.height())));
-  Put32(Out, 38, 3780); // 96 dpi in pixels per metre
-  Put32(Out, 42, 3780);
-  if (Masks) {
-    Put32(Out, 54, 0xF800);
-    Put32(Out, 58, 0x07E0);
-    Put32(Out, 62, 0x001F);
-  }
-  for (size_t i = 0; i < Colours && int(i) < Src.colorCount(); ++i) {
-    const QRgb C = Src.color(static_cast<int>(i));
-    const size_t At = 54 + i * 4;
-    Out[At] = static_cast<char>(qBlue(C));
-    Out[At + 1] = static_cast<char>(qGreen(C));
-    Out[At + 2] = static_cast<char>(qRed(C));
-  }
-  for (int Y = 0; Y < Src.height(); ++Y)
-    WriteRow(Src, Y, Bits, Out.data() + HeaderSize + size_t(Src.height() - 1 - Y) * Stride);
+  std::string Out = L.Header;
+  Out.resize(L.Header.size() + L.Stride * size_t(L.Src.height()), '\0');
+  for (int Y = 0; Y < L.Src.height(); ++Y)
+    WriteRow(L.Src, Y, L.Bits,
+             Out.data() + L.Header.size() + size_t(L.Src.height() - 1 - Y) * L.Stride);
   return Out;
+}
+
+bool SaveBmpFile(const QImage& Image, const std::string& FileName)
+{
+  TBmpLayout L;
+  if (!Layout(Image, 0, L))
+    return false;
+  QSaveFile File(QString::fromLocal8Bit(FileName));
+  if (!File.open(QIODevice::WriteOnly) ||
+      File.write(L.Header.data(), qint64(L.Header.size())) != qint64(L.Header.size()))
+    return false;
+  // A few hundred kilobytes at a time: the file never has to exist in memory as a whole.
+  const int RowsPerChunk = std::max<int>(1, int((256 << 10) / L.Stride));
+  std::string Chunk;
+  for (int Y = L.Src.height() - 1; Y >= 0;) {
+    const int Rows = std::min(RowsPerChunk, Y + 1);
+    Chunk.assign(L.Stride * size_t(Rows), '\0');
+    for (int i = 0; i < Rows; ++i)
+      WriteRow(L.Src, Y - i, L.Bits, Chunk.data() + size_t(i) * L.Stride);
+    if (File.write(Chunk.data(), qint64(Chunk.size())) != qint64(Chunk.size()))
+      return false;
+    Y -= Rows;
+  }
+  return File.commit(); // flushed to disk, then renamed over the old file
 }

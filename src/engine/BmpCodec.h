@@ -17,3 +17,8 @@ bool ReadBmp(const unsigned char* Data, size_t Size, QImage& Image);
 // image's own depth (RGB888: 24, RGB32/ARGB32: 32, RGB555/RGB16: 16, Indexed8: 8, Mono: 1,
 // anything else 24). Empty when the image cannot be written at that depth.
 std::string WriteBmp(const QImage& Image, int BitsPerPixel = 0);
+
+// Writes the same file at the image's own depth, a slice of rows at a time, into a temporary
+// file beside FileName that replaces it only once complete and flushed to disk. False on any
+// failure; the old file is then untouched.
+bool SaveBmpFile(const QImage& Image, const std::string& FileName);

@@ -1,7 +1,6 @@
 #include "engine/Composer.h"
 
 #include "calendar/Class_Calendar.h"
-#include "data/TextUtil.h"
 #include "engine/BmpCodec.h"
 #include "engine/PictureLimits.h"
 #include "engine/PictureLoader.h"
@@ -11,10 +10,13 @@
 #include <QColor>
 #include <QImage>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 namespace {
+QSize DecodeSizeFor(const TComposeJob& Job, const QSize& Full);
+
 // Paletted pictures are composed at 24 bits so that scaling and the calendar keep their
 // colours; other pictures keep their depth.
 QImage::Format TargetFormat(const QImage& Source, bool Paletted)
@@ -40,6 +42,70 @@ void Tile(const QImage& Source, QImage& Target)
   const auto Bytes = static_cast<size_t>(Target.bytesPerLine());
   for (int Y = SH; Y < Target.height(); ++Y)
     std::memcpy(Target.scanLine(Y), Target.constScanLine(Y - SH), Bytes);
+}
+
+QImage NewTarget(const TComposeJob& Job, QImage::Format Format)
+{
+  if (!AcceptablePictureSize(Job.DeskWidth, Job.DeskHeight))
+    throw std::runtime_error("desktop size out of range");
+  QImage Target(Job.DeskWidth, Job.DeskHeight, Format);
+  if (Target.isNull())
+    throw std::bad_alloc();
+  return Target;
+}
+
+void Place(const TComposeJob& Job, const QSize& Full, TComposeResult& Result)
+{
+  Result.Rule = ConcreteRule(ValidPosition(Job.Position), Full.width(), Full.height(),
+                             Job.DeskWidth, Job.DeskHeight);
+  Result.Placed =
+      PlacedRect(Result.Rule, Full.width(), Full.height(), Job.DeskWidth, Job.DeskHeight);
+}
+
+// Scales a JPEG onto the target as its rows are decoded, so that the decoded picture never
+// exists as a whole. Declines the rules that draw the picture unscaled.
+class TStreamComposer : public TRowReceiver {
+public:
+  TStreamComposer(const TComposeJob& Job, TComposeResult& Result, QImage& Target)
+      : FJob(Job), FResult(Result), FTarget(Target)
+  {
+  }
+  bool Begin(const TPictureInfo& Info, const QSize& Decoded, QImage::Format Format) override
+  {
+    Place(FJob, Info.FullSize, FResult);
+    if (!RuleScales(FResult.Rule) || Format != QImage::Format_RGB888)
+      return false;
+    FTarget = NewTarget(FJob, Format);
+    if (RuleFills(FResult.Rule))
+      FTarget.fill(QColor::fromRgb(FJob.DeskColor | 0xFF000000u));
+    FScaler =
+        std::make_unique<TRowScaler>(Decoded.width(), Decoded.height(), FTarget, FResult.Placed, 3);
+    return true;
+  }
+  void Row(const uchar* Pixels, int Y) override { FScaler->PushRow(Pixels, Y); }
+
+private:
+  const TComposeJob& FJob;
+  TComposeResult& FResult;
+  QImage& FTarget;
+  std::unique_ptr<TRowScaler> FScaler;
+};
+
+// The whole picture decoded first, then drawn by its rule. False when it does not load.
+bool DrawWholePicture(const TComposeJob& Job, TComposeResult& Result, QImage& Target)
+{
+  QImage Source;
+  TPictureInfo Info;
+  const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
+  if (!LoadPictureFile(Job.FileName, Source, &Info, Wanted))
+    return false;
+  Target = NewTarget(Job, TargetFormat(Source, Info.Paletted));
+  Place(Job, Info.FullSize, Result);
+  // A new bitmap is black; only a picture with transparent parts can leave some of it showing.
+  if (Source.hasAlphaChannel() && !RuleFills(Result.Rule))
+    Target.fill(Qt::black);
+  DrawByRule(Result.Rule, Source, Target, Result.Placed, Job.DeskColor);
+  return true;
 }
 
 QSize DecodeSizeFor(const TComposeJob& Job, const QSize& Full)
@@ -70,26 +136,15 @@ void DrawByRule(TBGPos Rule, const QImage& Source, QImage& Target, const QRect& 
 bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
 {
   Result.Code = -1;
-  QImage Source;
-  TPictureInfo Info;
+  QImage Target;
+  TStreamComposer Stream(Job, Result, Target);
   const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
-  if (!LoadPictureFile(Job.FileName, Source, &Info, Wanted)) {
+  const TStreamResult Streamed = StreamPictureFile(Job.FileName, Stream, Wanted);
+  if (Streamed == TStreamResult::Failed ||
+      (Streamed != TStreamResult::Done && !DrawWholePicture(Job, Result, Target))) {
     Result.Code = 0;
     return false;
   }
-  if (!AcceptablePictureSize(Job.DeskWidth, Job.DeskHeight))
-    throw std::runtime_error("desktop size out of range");
-  QImage Target(Job.DeskWidth, Job.DeskHeight, TargetFormat(Source, Info.Paletted));
-  if (Target.isNull())
-    throw std::bad_alloc();
-  Target.fill(Qt::black); // a new bitmap is black
-  const QSize Full = Info.FullSize;
-  Result.Rule = ConcreteRule(ValidPosition(Job.Position), Full.width(), Full.height(),
-                             Job.DeskWidth, Job.DeskHeight);
-  Result.Placed =
-      PlacedRect(Result.Rule, Full.width(), Full.height(), Job.DeskWidth, Job.DeskHeight);
-  DrawByRule(Result.Rule, Source, Target, Result.Placed, Job.DeskColor);
-  Source = QImage(); // two whole bitmaps at most
   if (!Job.CalStylePath.empty()) {
     try {
       const TCalendar Calendar(Job.CalStylePath);
@@ -98,9 +153,7 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
       Result.Code = 10;
     }
   }
-  std::string Bytes = WriteBmp(Target);
-  Target = QImage();
-  if (Bytes.empty() || !WriteFileAtomic(Job.TargetFile, Bytes)) {
+  if (!SaveBmpFile(Target, Job.TargetFile)) {
     Result.Code = 40;
     return false;
   }

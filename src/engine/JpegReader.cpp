@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <jpeglib.h>
+#include <vector>
 
 // libjpeg reports fatal errors by longjmp. Every function below that calls into it holds only
 // trivially destructible locals, so the jump skips no destructor.
@@ -73,6 +74,21 @@ bool ReadRows(TJpegSession& S, uchar* First, qsizetype Stride)
     JSAMPROW Row = First + Stride * S.Info.output_scanline;
     if (jpeg_read_scanlines(&S.Info, &Row, 1) != 1)
       return false;
+  }
+  return true;
+}
+
+// Decodes row by row into one buffer and hands each row on.
+bool StreamRows(TJpegSession& S, uchar* Buffer, TRowReceiver& Receiver)
+{
+  if (setjmp(S.Jump))
+    return false;
+  while (S.Info.output_scanline < S.Info.output_height) {
+    JSAMPROW Row = Buffer;
+    const auto Y = static_cast<int>(S.Info.output_scanline);
+    if (jpeg_read_scanlines(&S.Info, &Row, 1) != 1)
+      return false;
+    Receiver.Row(Buffer, Y);
   }
   return true;
 }
@@ -166,46 +182,99 @@ void CmykToRgb(QImage& Img)
   }
 }
 
-bool Decode(TJpegSession& S, QImage& Bitmap, TPictureInfo& Info, const TDecodeSize& Wanted)
+struct TJpegPlan {
+  int Orientation = 1;
+  bool Cmyk = false;
+  int Width = 0; // decoded, before turning
+  int Height = 0;
+};
+
+// Reads the orientation, picks the scale and starts decompression.
+bool Prepare(TJpegSession& S, TPictureInfo& Info, const TDecodeSize& Wanted, TJpegPlan& Plan)
 {
-  const int Orientation = ExifOrientation(S.Info);
+  Plan.Orientation = ExifOrientation(S.Info);
   QSize Full(static_cast<int>(S.Info.image_width), static_cast<int>(S.Info.image_height));
-  if (Transposed(Orientation))
+  if (Transposed(Plan.Orientation))
     Full.transpose();
   Info.FullSize = Full;
   int Num = 8;
   if (Wanted) {
     QSize Want = Wanted(Full);
-    if (Transposed(Orientation))
+    if (Transposed(Plan.Orientation))
       Want.transpose();
     Num = ChooseScale(S, Want);
   }
-  int W = 0, H = 0;
-  if (!ScaledSize(S, Num, W, H) || !AcceptablePictureSize(W, H))
+  if (!ScaledSize(S, Num, Plan.Width, Plan.Height) ||
+      !AcceptablePictureSize(Plan.Width, Plan.Height))
     return false;
-  const bool Cmyk = S.Info.jpeg_color_space == JCS_CMYK || S.Info.jpeg_color_space == JCS_YCCK;
-  S.Info.out_color_space = Cmyk ? JCS_CMYK : JCS_RGB;
-  if (!Start(S) || int(S.Info.output_width) != W || int(S.Info.output_height) != H)
+  Plan.Cmyk = S.Info.jpeg_color_space == JCS_CMYK || S.Info.jpeg_color_space == JCS_YCCK;
+  S.Info.out_color_space = Plan.Cmyk ? JCS_CMYK : JCS_RGB;
+  return true;
+}
+
+bool Started(TJpegSession& S, const TJpegPlan& Plan)
+{
+  return Start(S) && int(S.Info.output_width) == Plan.Width &&
+         int(S.Info.output_height) == Plan.Height;
+}
+
+bool Decode(TJpegSession& S, QImage& Bitmap, TPictureInfo& Info, const TDecodeSize& Wanted)
+{
+  TJpegPlan Plan;
+  if (!Prepare(S, Info, Wanted, Plan) || !Started(S, Plan))
     return false;
-  QImage Img(W, H, Cmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
+  QImage Img(Plan.Width, Plan.Height, Plan.Cmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
   if (Img.isNull() || !ReadRows(S, Img.bits(), Img.bytesPerLine()))
     return false;
-  if (Cmyk) {
+  if (Plan.Cmyk) {
     CmykToRgb(Img);
     Img = Img.convertToFormat(QImage::Format_RGB888);
   }
-  Bitmap = Upright(Img, Orientation);
+  Bitmap = Upright(Img, Plan.Orientation);
   if (Bitmap.format() != Img.format())
     Bitmap = Bitmap.convertToFormat(Img.format());
   return !Bitmap.isNull();
 }
+
+TStreamResult Stream(TJpegSession& S, TRowReceiver& Receiver, const TDecodeSize& Wanted)
+{
+  TJpegPlan Plan;
+  TPictureInfo Info;
+  if (!Prepare(S, Info, Wanted, Plan))
+    return TStreamResult::Failed;
+  if (Plan.Orientation != 1 || Plan.Cmyk) // turning or converting needs the whole picture
+    return TStreamResult::NotStreamable;
+  if (!Receiver.Begin(Info, QSize(Plan.Width, Plan.Height), QImage::Format_RGB888))
+    return TStreamResult::Declined;
+  if (!Started(S, Plan))
+    return TStreamResult::Failed;
+  std::vector<uchar> Buffer(size_t(Plan.Width) * 3);
+  return StreamRows(S, Buffer.data(), Receiver) ? TStreamResult::Done : TStreamResult::Failed;
+}
+
+// Destroys the decompressor on every path, exceptions from a receiver included.
+struct TSessionGuard {
+  TJpegSession& S;
+  ~TSessionGuard()
+  {
+    if (S.Created)
+      jpeg_destroy_decompress(&S.Info);
+  }
+};
 } // namespace
 
 bool ReadJpegFile(std::FILE* File, QImage& Bitmap, TPictureInfo& Info, const TDecodeSize& Wanted)
 {
   TJpegSession S;
-  bool Ok = Open(S, File) && Decode(S, Bitmap, Info, Wanted);
-  if (S.Created)
-    jpeg_destroy_decompress(&S.Info);
-  return Ok;
+  const TSessionGuard Guard{S};
+  return Open(S, File) && Decode(S, Bitmap, Info, Wanted);
+}
+
+TStreamResult StreamJpegFile(std::FILE* File, TRowReceiver& Receiver, const TDecodeSize& Wanted)
+{
+  TJpegSession S;
+  const TSessionGuard Guard{S};
+  if (!Open(S, File))
+    return TStreamResult::Failed;
+  return Stream(S, Receiver, Wanted);
 }

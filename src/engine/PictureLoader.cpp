@@ -34,6 +34,19 @@ struct TFileCloser {
 };
 } // namespace
 
+TStreamResult StreamPictureFile(const std::string& FileName, TRowReceiver& Receiver,
+                                const TDecodeSize& Wanted)
+{
+  const TKind Kind = KindOf(FileName);
+  if (Kind != TKind::Jpeg && Kind != TKind::Png)
+    return TStreamResult::NotStreamable;
+  std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
+  if (!File)
+    return TStreamResult::Failed;
+  return Kind == TKind::Jpeg ? StreamJpegFile(File.get(), Receiver, Wanted)
+                             : StreamPngFile(File.get(), Receiver);
+}
+
 bool LoadPictureFile(const std::string& FileName, QImage& Bitmap, TPictureInfo* Info,
                      const TDecodeSize& Wanted)
 {

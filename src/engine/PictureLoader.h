@@ -17,6 +17,25 @@ struct TPictureInfo {
 // it answers the full size or more, the picture is decoded at full size.
 using TDecodeSize = std::function<QSize(const QSize& FullSize)>;
 
+// Takes a picture row by row, top to bottom, as a reader decodes it.
+class TRowReceiver {
+public:
+  virtual ~TRowReceiver() = default;
+  // Called once, before any row, with the full and the decoded size; false declines the rows
+  // (the reader then stops and reports TStreamResult::Declined).
+  virtual bool Begin(const TPictureInfo& Info, const QSize& Decoded, QImage::Format Format) = 0;
+  // Row Y of the decoded picture, in the format given to Begin.
+  virtual void Row(const uchar* Pixels, int Y) = 0;
+};
+
+enum class TStreamResult { Done, Failed, Declined, NotStreamable };
+
+// Hands the rows of a picture to Receiver without holding the whole picture, where the reader
+// can (JPEG that needs no turning, PNG that is neither interlaced nor transparent). NotStreamable
+// and Declined leave the caller to use LoadPictureFile; Failed is a picture that does not load.
+TStreamResult StreamPictureFile(const std::string& FileName, TRowReceiver& Receiver,
+                                const TDecodeSize& Wanted);
+
 // The decoded picture, turned upright (EXIF orientation), as RGB888, RGB32, ARGB32, RGB555 or
 // RGB16. False on any failure: unknown extension, unreadable, damaged, or larger than the
 // pixel limit.

@@ -26,6 +26,7 @@ struct TPngLayout {
   int Height = 0;
   bool Alpha = false;
   bool Paletted = false;
+  bool Interlaced = false;
 };
 
 bool ReadHeader(png_structp Png, png_infop Info, std::FILE* File, TPngLayout& L)
@@ -41,7 +42,7 @@ bool ReadHeader(png_structp Png, png_infop Info, std::FILE* File, TPngLayout& L)
   png_set_expand(Png);
   png_set_strip_16(Png);
   png_set_gray_to_rgb(Png);
-  png_set_interlace_handling(Png);
+  L.Interlaced = png_set_interlace_handling(Png) > 1;
   L.Alpha = (Type & PNG_COLOR_MASK_ALPHA) || png_get_valid(Png, Info, PNG_INFO_tRNS);
   if (L.Alpha && Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
     png_set_bgr(Png); // memory order of QImage::Format_ARGB32
@@ -60,17 +61,52 @@ bool ReadRows(png_structp Png, png_bytepp Rows)
   png_read_image(Png, Rows);
   return true;
 }
-} // namespace
-
-bool ReadPngFile(std::FILE* File, QImage& Bitmap, TPictureInfo& Info)
+// One row at a time into Buffer, each handed on.
+bool StreamRows(png_structp Png, int Height, png_bytep Buffer, TRowReceiver& Receiver)
 {
-  TPngSession S;
+  if (setjmp(png_jmpbuf(Png)))
+    return false;
+  for (int Y = 0; Y < Height; ++Y) {
+    png_read_row(Png, Buffer, nullptr);
+    Receiver.Row(Buffer, Y);
+  }
+  return true;
+}
+
+bool Open(TPngSession& S, std::FILE* File, TPngLayout& L)
+{
   S.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Silent);
   if (!S.Png)
     return false;
   S.Info = png_create_info_struct(S.Png);
+  return S.Info && ReadHeader(S.Png, S.Info, File, L) && AcceptablePictureSize(L.Width, L.Height);
+}
+} // namespace
+
+TStreamResult StreamPngFile(std::FILE* File, TRowReceiver& Receiver)
+{
+  TPngSession S;
   TPngLayout L;
-  if (!S.Info || !ReadHeader(S.Png, S.Info, File, L) || !AcceptablePictureSize(L.Width, L.Height))
+  if (!Open(S, File, L))
+    return TStreamResult::Failed;
+  // Interlaced rows arrive in passes, and transparent ones need compositing with the whole.
+  if (L.Interlaced || L.Alpha)
+    return TStreamResult::NotStreamable;
+  TPictureInfo Info;
+  Info.FullSize = QSize(L.Width, L.Height);
+  Info.Paletted = L.Paletted;
+  if (!Receiver.Begin(Info, Info.FullSize, QImage::Format_RGB888))
+    return TStreamResult::Declined;
+  std::vector<png_byte> Buffer(size_t(L.Width) * 3);
+  return StreamRows(S.Png, L.Height, Buffer.data(), Receiver) ? TStreamResult::Done
+                                                              : TStreamResult::Failed;
+}
+
+bool ReadPngFile(std::FILE* File, QImage& Bitmap, TPictureInfo& Info)
+{
+  TPngSession S;
+  TPngLayout L;
+  if (!Open(S, File, L))
     return false;
   QImage Img(L.Width, L.Height, L.Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
   if (Img.isNull())

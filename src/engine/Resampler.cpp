@@ -8,10 +8,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-constexpr int WeightBits = 12;
-constexpr int WeightOne = 1 << WeightBits;
-
 // The source pixels that make one output pixel along one axis, with weights summing to
 // WeightOne.
 struct TTaps {
@@ -20,6 +16,10 @@ struct TTaps {
   std::vector<int> Offset; // into Weights
   std::vector<int> Weights;
 };
+
+namespace {
+constexpr int WeightBits = 12;
+constexpr int WeightOne = 1 << WeightBits;
 
 // Output pixels From .. To-1 of an axis where Src source pixels map onto Dst output pixels.
 TTaps MakeTaps(int Src, int Dst, int From, int To)
@@ -67,43 +67,20 @@ TTaps MakeTaps(int Src, int Dst, int From, int To)
   return T;
 }
 
-// Scales Source (Channels bytes per pixel) into Target's pixels Clip, where the whole source
-// maps onto Rect. Vertical pass into a row of sums, then the horizontal pass.
-template <int Channels>
-void ScaleBytes(const QImage& Source, QImage& Target, const QRect& Rect, const QRect& Clip)
+template <int Channels> void ScaleAcross(const uchar* In, const TTaps& Cols, uint32_t* Out)
 {
-  const int SW = Source.width(), SH = Source.height();
-  const TTaps Cols =
-      MakeTaps(SW, Rect.width(), Clip.left() - Rect.left(), Clip.right() + 1 - Rect.left());
-  const TTaps Rows =
-      MakeTaps(SH, Rect.height(), Clip.top() - Rect.top(), Clip.bottom() + 1 - Rect.top());
-  // Only the source columns some output pixel reads.
-  const int C0 = Cols.First.front();
-  const int C1 = Cols.First.back() + Cols.Count.back();
-  const size_t RowLen = size_t(C1 - C0) * Channels;
-  std::vector<uint32_t> Sum(RowLen);
-  for (int y = 0; y < Clip.height(); ++y) {
-    std::fill(Sum.begin(), Sum.end(), 0u);
-    for (int k = 0; k < Rows.Count[y]; ++k) {
-      const uint32_t W = static_cast<uint32_t>(Rows.Weights[Rows.Offset[y] + k]);
-      const uchar* In = Source.constScanLine(Rows.First[y] + k) + size_t(C0) * Channels;
-      for (size_t i = 0; i < RowLen; ++i)
-        Sum[i] += In[i] * W;
-    }
-    uchar* Out = Target.scanLine(Clip.top() + y) + size_t(Clip.left()) * Channels;
-    for (int x = 0; x < Clip.width(); ++x) {
-      const uint32_t* S = Sum.data() + size_t(Cols.First[x] - C0) * Channels;
-      const int* W = Cols.Weights.data() + Cols.Offset[x];
-      for (int c = 0; c < Channels; ++c) {
-        uint32_t Acc = 0;
-        for (int k = 0; k < Cols.Count[x]; ++k)
-          Acc += S[k * Channels + c] * static_cast<uint32_t>(W[k]);
-        Out[x * Channels + c] = static_cast<uchar>((uint64_t(Acc) + (1u << 23)) >> 24);
-      }
-    }
+  const int Width = static_cast<int>(Cols.First.size());
+  for (int x = 0; x < Width; ++x) {
+    const uchar* S = In + size_t(Cols.First[x]) * Channels;
+    const int* W = Cols.Weights.data() + Cols.Offset[x];
+    uint32_t Acc[Channels] = {};
+    for (int k = 0; k < Cols.Count[x]; ++k)
+      for (int c = 0; c < Channels; ++c)
+        Acc[c] += S[k * Channels + c] * static_cast<uint32_t>(W[k]);
+    for (int c = 0; c < Channels; ++c)
+      Out[x * Channels + c] = Acc[c];
   }
 }
-
 int ChannelsOf(QImage::Format F)
 {
   switch (F) {
@@ -116,7 +93,61 @@ int ChannelsOf(QImage::Format F)
     return 0;
   }
 }
+void ScaleRows(const QImage& Source, QImage& Target, const QRect& Rect, int Channels)
+{
+  TRowScaler Scaler(Source.width(), Source.height(), Target, Rect, Channels);
+  for (int Y = Scaler.FirstRowNeeded(); Y <= Scaler.LastRowNeeded(); ++Y)
+    Scaler.PushRow(Source.constScanLine(Y), Y);
+}
 } // namespace
+
+TRowScaler::TRowScaler(int SrcWidth, int SrcHeight, QImage& Target, const QRect& Rect, int Channels)
+    : FTarget(Target), FClip(Rect.intersected(Target.rect())), FChannels(Channels)
+{
+  if (FClip.isEmpty() || SrcWidth <= 0 || SrcHeight <= 0)
+    return;
+  FCols = std::make_unique<TTaps>(MakeTaps(SrcWidth, Rect.width(), FClip.left() - Rect.left(),
+                                           FClip.right() + 1 - Rect.left()));
+  FRows = std::make_unique<TTaps>(MakeTaps(SrcHeight, Rect.height(), FClip.top() - Rect.top(),
+                                           FClip.bottom() + 1 - Rect.top()));
+  FFirstRow = FRows->First.front();
+  FLastRow = FRows->First.back() + FRows->Count.back() - 1;
+  for (int Count : FRows->Count)
+    FRing = std::max(FRing, Count);
+  FRowLen = size_t(FClip.width()) * Channels;
+  FAcross.resize(FRowLen * size_t(FRing));
+  FSum.resize(FRowLen);
+}
+
+TRowScaler::~TRowScaler() = default;
+
+void TRowScaler::PushRow(const uchar* Pixels, int Y)
+{
+  if (!FCols || Y < FFirstRow || Y > FLastRow)
+    return;
+  uint32_t* Slot = FAcross.data() + size_t(Y % FRing) * FRowLen;
+  if (FChannels == 3)
+    ScaleAcross<3>(Pixels, *FCols, Slot);
+  else
+    ScaleAcross<4>(Pixels, *FCols, Slot);
+  const int Rows = static_cast<int>(FRows->First.size());
+  while (FNext < Rows && FRows->First[FNext] + FRows->Count[FNext] - 1 <= Y)
+    EmitRow(FNext++);
+}
+
+void TRowScaler::EmitRow(int Row)
+{
+  std::fill(FSum.begin(), FSum.end(), 0u);
+  for (int k = 0; k < FRows->Count[Row]; ++k) {
+    const uint32_t W = static_cast<uint32_t>(FRows->Weights[FRows->Offset[Row] + k]);
+    const uint32_t* In = FAcross.data() + size_t((FRows->First[Row] + k) % FRing) * FRowLen;
+    for (size_t i = 0; i < FRowLen; ++i)
+      FSum[i] += In[i] * W;
+  }
+  uchar* Out = FTarget.scanLine(FClip.top() + Row) + size_t(FClip.left()) * FChannels;
+  for (size_t i = 0; i < FRowLen; ++i)
+    Out[i] = static_cast<uchar>((uint64_t(FSum[i]) + (1u << 23)) >> 24);
+}
 
 void DrawScaled(const QImage& Source, QImage& Target, const QRect& Rect)
 {
@@ -125,10 +156,7 @@ void DrawScaled(const QImage& Source, QImage& Target, const QRect& Rect)
     return;
   const int Channels = ChannelsOf(Source.format());
   if (Channels && Source.format() == Target.format()) {
-    if (Channels == 3)
-      ScaleBytes<3>(Source, Target, Rect, Clip);
-    else
-      ScaleBytes<4>(Source, Target, Rect, Clip);
+    ScaleRows(Source, Target, Rect, Channels);
     return;
   }
   // Other formats: scale in a 32-bit form (premultiplied where there is alpha, so that
@@ -139,7 +167,7 @@ void DrawScaled(const QImage& Source, QImage& Target, const QRect& Rect)
   QImage Part(Clip.size(), Work);
   if (Part.isNull() || Src32.isNull())
     throw std::bad_alloc();
-  ScaleBytes<4>(Src32, Part, Rect.translated(-Clip.topLeft()), Part.rect());
+  ScaleRows(Src32, Part, Rect.translated(-Clip.topLeft()), 4);
   QPainter P(&Target);
   P.drawImage(Clip.topLeft(), Part);
 }

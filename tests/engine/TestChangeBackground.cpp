@@ -85,6 +85,7 @@ private slots:
   void depthFollowsThePicture();
   void storedPositionIsUsed();
   void reducedJpegMatchesFullDecoding();
+  void streamedPngMatchesWholeDecoding();
   void calendarTextIsThePictureName();
 
 private:
@@ -320,6 +321,20 @@ void TestChangeBackground::reducedJpegMatchesFullDecoding()
                         std::abs(qBlue(A) - qBlue(B))});
     }
   QVERIFY2(Worst <= 4, qPrintable(QString("largest difference %1").arg(Worst)));
+}
+
+void TestChangeBackground::streamedPngMatchesWholeDecoding()
+{
+  // The change routine scales a plain PNG row by row as it is decoded; the drawing rules take
+  // the whole decoded picture. Both must give the same pixels.
+  Write(Pic("wide.png"), Encoded(Gradient(173, 71), "PNG"));
+  ChangeBackground(Pic("wide.png").toStdString());
+  QCOMPARE(Recorder.Codes, QList<int>());
+  QImage Whole;
+  QVERIFY(LoadPicture(Pic("wide.png").toStdString(), Whole));
+  QImage Want(64, 48, QImage::Format_RGB888);
+  DrawFitWidth(Whole, Want);
+  QCOMPARE(Decoded(ReadAll(BgFile())), Want);
 }
 
 void TestChangeBackground::calendarTextIsThePictureName()

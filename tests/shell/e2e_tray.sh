@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# End to end: the built program under Xvfb with a real tray host (trayer), in a temporary home.
+# Usage: e2e_tray.sh BIN_DIR OUT_DIR
+set -euo pipefail
+BIN=$1
+OUT=$2
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [[ -f $WORK/log1 ]] && cat "$WORK/log1" >&2; exit 1; }
+
+# A private display and home.
+for n in $(seq 91 140); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
+Xvfb ":$DISP" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+PIDS+=($!)
+export DISPLAY=":$DISP"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+export USER=e2e QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="wendelo.notice.debug=true"
+trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
+PIDS+=($!)
+
+# The program in its own folder, with pictures and settings that change at start-up.
+PROG=$WORK/prog
+mkdir -p "$PROG/e2e" "$WORK/pics"
+cp "$BIN/wendelo" "$PROG/"
+cp -r "$BIN/languages" "$PROG/"
+convert -size 1280x1024 gradient:red-yellow "$WORK/pics/a.png"
+convert -size 1280x1024 gradient:blue-green "$WORK/pics/b.png"
+printf 'object TSettings\r\n  BGChanger = chgOnStart\r\n  FirstTimeRunning = False\r\n  SkipSize = 0\r\n  AutoRun = False\r\nend\r\n' >"$PROG/e2e/settings.cfg"
+printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$PROG/e2e/folderlist.cfg"
+
+root_matches() { # the root window below the tray panel, pixel by pixel against bg.bmp
+  xwd -root -silent | convert xwd:- -crop 1280x900+0+100 +repage "$WORK/root.png" 2>/dev/null
+  convert "$PROG/e2e/bg.bmp" -crop 1280x900+0+100 +repage "$WORK/bg.png" 2>/dev/null
+  [[ $(compare -metric AE "$WORK/root.png" "$WORK/bg.png" null: 2>&1 || true) == 0 ]]
+}
+wait_for() { # condition, seconds
+  local deadline=$((SECONDS + $2))
+  until eval "$1"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+setting() { grep -a "^  $1 = " "$PROG/e2e/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
+
+"$PROG/wendelo" >"$WORK/log1" 2>&1 &
+APP=$!
+PIDS+=($APP)
+wait_for '[[ -f $PROG/e2e/bg.bmp ]] && root_matches' 20 || fail "start-up change did not reach the root window"
+cp "$PROG/e2e/bg.bmp" "$WORK/first.bmp"
+
+# The change hot key (Alt+F10 by default) changes it again.
+xdotool key alt+F10
+wait_for '! cmp -s $PROG/e2e/bg.bmp $WORK/first.bmp && root_matches' 20 || fail "hot key did not change the wallpaper"
+
+# The tray menu, opened with a right click on the icon, kept as a screenshot.
+for w in $(xdotool search --class wendelo); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  if ((WIDTH <= 64)); then
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    sleep 1
+    xwd -root -silent | convert xwd:- "$OUT/tray-menu.png" 2>/dev/null || true
+    xdotool key Escape
+    break
+  fi
+done
+
+# A second copy tells the first and ends with code 0.
+timeout 20 "$PROG/wendelo" >"$WORK/log2" 2>&1 || fail "second copy did not exit 0"
+wait_for 'grep -q "notice 70" $WORK/log1' 10 || fail "first copy showed no running balloon"
+
+# SIGTERM takes the normal road: the settings hold the two changes.
+kill -TERM "$APP"
+wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "SIGTERM did not end the program"
+[[ $(setting ChangeCount) == 2 ]] || fail "ChangeCount is $(setting ChangeCount), not 2"
+[[ $(setting CurBGFile) == "$WORK/pics/b.png" ]] || fail "CurBGFile is $(setting CurBGFile)"
+
+# "autoexit" ends by itself after the change.
+timeout 30 "$PROG/wendelo" autoexit >"$WORK/log3" 2>&1 || fail "autoexit did not end by itself"
+[[ $(setting ChangeCount) == 3 ]] || fail "autoexit made no change"
+echo "e2e tray: passed"

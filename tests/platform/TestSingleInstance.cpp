@@ -120,10 +120,14 @@ void TestSingleInstance::otherUserIsNeverReached()
   const QString SetPriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
   if (getuid() != 0 || SetPriv.isEmpty())
     QSKIP("starting a copy as another user needs root and setpriv");
+  // The build may sit in a folder that the other user cannot enter.
+  const QStringList AsNobody{"--reuid=65534", "--regid=65534", "--clear-groups"};
+  if (QProcess::execute(SetPriv, AsNobody + QStringList{"test", "-x", INSTANCE_PEER}) != 0)
+    QSKIP("the other user cannot run the test program from this folder");
   TPeer Mine;
   QVERIFY(!Mine.WaitFor("primary").isEmpty());
   // The same environment, another user: its copy must run as its own first copy.
-  TPeer Stranger({SetPriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
+  TPeer Stranger(QStringList{SetPriv} + AsNobody);
   const QString Said = Stranger.WaitFor("\n");
   QVERIFY2(Said == "primary\n" || Said == "alone\n", qPrintable(Said));
   TPeer Second;

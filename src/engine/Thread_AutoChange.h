@@ -5,7 +5,7 @@
 
 #include "data/Class_ExStringList.h"
 #include "data/Class_FolderList.h"
-#include "engine/Class_FolderScan.h"
+#include "platform/Class_FolderScan.h"
 
 #include <QPointer>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "engine/Class_FolderScan.h"
+#include "platform/Class_FolderScan.h"
 
 #include <new>
 

@@ -6,6 +6,8 @@ scripts/deps.sh build
 scripts/build.sh build
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No desktop session found (DISPLAY and WAYLAND_DISPLAY are unset)."
-  echo "To try Wendelo under a virtual display:  xvfb-run -a -s '-screen 0 1280x1024x24' build/bin/wendelo"
+  echo "Wendelo lives in the tray of a desktop session. To try it under a virtual display:"
+  echo "  Xvfb :5 -screen 0 1280x1024x24 & DISPLAY=:5 trayer & DISPLAY=:5 build/bin/wendelo"
+  exit 0
 fi
 exec build/bin/wendelo "$@"

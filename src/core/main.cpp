@@ -4,6 +4,7 @@
 #include "platform/Class_SingleInstance.h"
 #include "platform/NativePlatform.h"
 #include "platform/ShutdownSignals.h"
+#include "shell/Class_ImageList.h"
 #include "shell/Form_Main.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
   QApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
   QApplication::setDesktopFileName(QStringLiteral("wendelo"));
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(AppIcon());
   InstallPlatform(CreateNativePlatform());
   InitSharedState();
 

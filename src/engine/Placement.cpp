@@ -3,6 +3,7 @@
 #include "engine/ChangeBG.h"
 #include "engine/ExtendedReal.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -11,9 +12,14 @@ bool LessThanPointThreeOf(int Src, int Desk)
   return TExtended::FromInt(Src) < TExtended::PointThree().Times(Desk);
 }
 
+// A side of at most 2^30 pixels: only a picture thousands of times wider than high comes near,
+// and the clipped drawing needs nothing larger.
+constexpr int64_t MaxSide = int64_t(1) << 30;
+
 int RoundedScale(int Numerator, int Denominator, int Factor)
 {
-  return static_cast<int>(TExtended::Quotient(Numerator, Denominator).Times(Factor).Round());
+  const int64_t V = TExtended::Quotient(Numerator, Denominator).Times(Factor).Round();
+  return static_cast<int>(std::min(V, MaxSide));
 }
 } // namespace
 
@@ -96,9 +102,8 @@ const char* RuleName(TBGPos Rule)
 int RoundedFraction(int Size, double Fraction)
 {
   const bool Negative = Fraction < 0;
-  auto Magnitude = TExtended::FromDouble(std::abs(Fraction)).Times(Size).Round();
   // Far outside any target either way; keeps later coordinate arithmetic from overflowing.
-  if (Magnitude > (int64_t(1) << 30))
-    Magnitude = int64_t(1) << 30;
+  const auto Magnitude =
+      std::min(TExtended::FromDouble(std::abs(Fraction)).Times(Size).Round(), MaxSide);
   return static_cast<int>(Negative ? -Magnitude : Magnitude);
 }

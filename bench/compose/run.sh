@@ -4,7 +4,9 @@
 # calendar through wendelo-compose, and measures, side by side, the decoding floor (djpeg at the
 # smallest scale that still covers the placed size), vipsthumbnail and ImageMagick's
 # convert -resize to the same size. Each figure is the median of RUNS runs: wall time, CPU time
-# (user + system) and peak resident memory. Build with the default RelWithDebInfo flags.
+# (user + system) and peak resident memory; "in the running program" is the median of RUNS
+# compositions in one process, where Qt and the fonts are already loaded, as they are for every
+# change after the first. Build with the default RelWithDebInfo flags.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=${1:-build}
@@ -14,8 +16,8 @@ STYLE="calendars/Light Leaf.cal"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-for need in "$BIN/wendelo-compose" "$BIN/compose_fixture"; do
-  [[ -x $need ]] || { echo "missing $need: build the targets wendelo-compose and compose_fixture" >&2; exit 1; }
+for need in "$BIN/wendelo-compose" "$BIN/compose_fixture" "$BIN/compose_bench"; do
+  [[ -x $need ]] || { echo "missing $need: build wendelo-compose, compose_fixture and compose_bench" >&2; exit 1; }
 done
 [[ -x /usr/bin/time ]] || { echo "missing /usr/bin/time (Debian package 'time')" >&2; exit 1; }
 have() { command -v "$1" >/dev/null 2>&1; }
@@ -48,6 +50,9 @@ for desk in 1920x1080 3840x2160; do
     printf "  %-34s %10s %10s %12s\n" "" "wall" "cpu" "peak memory"
     read -r cw cc cm < <(measure "$BIN/wendelo-compose" "$WORK/$pic" "$WORK/out.bmp" --desktop "$desk" --calendar "$STYLE")
     row "wendelo-compose" "$cw" "$cc" "$cm"
+    # The same composition inside a running program (Qt and fonts already up), per change.
+    read -r pw pc < <("$BIN/compose_bench" "$WORK/$pic" "$WORK/out.bmp" "$desk" "$STYLE" "$RUNS" 2>/dev/null)
+    printf "  %-34s %8.3f s %8.3f s %12s\n" "  in the running program" "$(awk "BEGIN{print $pw/1000}")" "$(awk "BEGIN{print $pc/1000}")" "-"
     M=8
     if [[ $pic == photo.jpg ]]; then
       for m in 1 2 3 4 5 6 7 8; do
@@ -79,7 +84,7 @@ for desk in 1920x1080 3840x2160; do
     echo "  targets:"
     echo "    memory below $((budget / 1024)) MB: $(verdict "$cm < $budget")"
     if [[ $pic == photo.jpg ]]; then
-      [[ -n ${dw:-} ]] && echo "    within 1.5 x djpeg (wall $(awk "BEGIN{printf \"%.2f\", $cw/$dw}") x, cpu $(awk "BEGIN{printf \"%.2f\", $cc/$dc}") x): $(verdict "$cw <= 1.5 * $dw")"
+      [[ -n ${dw:-} ]] && echo "    within 1.5 x djpeg (wall $(awk "BEGIN{printf \"%.2f\", $cw/$dw}") x, cpu $(awk "BEGIN{printf \"%.2f\", $cc/$dc}") x; in the program $(awk "BEGIN{printf \"%.2f\", $pw/1000/$dw}") x): $(verdict "$cw <= 1.5 * $dw")"
       [[ -n $vw ]] && echo "    faster than vipsthumbnail: $(verdict "$cw < $vw")"
       [[ -n $iw ]] && echo "    3 x faster than ImageMagick ($(awk "BEGIN{printf \"%.1f\", $iw/$cw}") x): $(verdict "3 * $cw <= $iw")"
     else

@@ -81,6 +81,41 @@ template <int Channels> void ScaleAcross(const uchar* In, const TTaps& Cols, uin
       Out[x * Channels + c] = Acc[c];
   }
 }
+// The same with every output pixel reading exactly Taps source pixels (short ones padded with
+// zero weights), so that the inner loops unroll.
+template <int Channels, int Taps>
+void ScaleAcrossFixed(const uchar* In, const std::vector<int>& First,
+                      const std::vector<uint32_t>& Weights, uint32_t* Out)
+{
+  const size_t Width = First.size();
+  for (size_t x = 0; x < Width; ++x) {
+    const uchar* S = In + size_t(First[x]) * Channels;
+    const uint32_t* W = Weights.data() + x * Taps;
+    uint32_t Acc[Channels] = {};
+    for (int k = 0; k < Taps; ++k)
+      for (int c = 0; c < Channels; ++c)
+        Acc[c] += S[k * Channels + c] * W[k];
+    for (int c = 0; c < Channels; ++c)
+      Out[x * Channels + c] = Acc[c];
+  }
+}
+
+template <int Channels>
+void ScaleAcrossFixed(int Taps, const uchar* In, const std::vector<int>& First,
+                      const std::vector<uint32_t>& Weights, uint32_t* Out)
+{
+  switch (Taps) {
+  case 1:
+    return ScaleAcrossFixed<Channels, 1>(In, First, Weights, Out);
+  case 2:
+    return ScaleAcrossFixed<Channels, 2>(In, First, Weights, Out);
+  case 3:
+    return ScaleAcrossFixed<Channels, 3>(In, First, Weights, Out);
+  default:
+    return ScaleAcrossFixed<Channels, 4>(In, First, Weights, Out);
+  }
+}
+
 int ChannelsOf(QImage::Format F)
 {
   switch (F) {
@@ -115,18 +150,44 @@ TRowScaler::TRowScaler(int SrcWidth, int SrcHeight, QImage& Target, const QRect&
   for (int Count : FRows->Count)
     FRing = std::max(FRing, Count);
   FRowLen = size_t(FClip.width()) * Channels;
+  MakeFixedColumns(SrcWidth);
   FAcross.resize(FRowLen * size_t(FRing));
   FSum.resize(FRowLen);
 }
 
 TRowScaler::~TRowScaler() = default;
 
+void TRowScaler::MakeFixedColumns(int SrcWidth)
+{
+  int Taps = 0;
+  for (int Count : FCols->Count)
+    Taps = std::max(Taps, Count);
+  if (Taps > 4 || Taps > SrcWidth)
+    return; // strong shrinking keeps the general loop
+  FColTaps = Taps;
+  const size_t Width = FCols->First.size();
+  FColFirst.resize(Width);
+  FColWeights.assign(Width * size_t(Taps), 0);
+  for (size_t x = 0; x < Width; ++x) {
+    // Near the right edge the window starts earlier so that it stays inside the row.
+    const int First = std::min(FCols->First[x], SrcWidth - Taps);
+    FColFirst[x] = First;
+    for (int k = 0; k < FCols->Count[x]; ++k)
+      FColWeights[x * size_t(Taps) + size_t(FCols->First[x] - First + k)] =
+          static_cast<uint32_t>(FCols->Weights[FCols->Offset[x] + k]);
+  }
+}
+
 void TRowScaler::PushRow(const uchar* Pixels, int Y)
 {
   if (!FCols || Y < FFirstRow || Y > FLastRow)
     return;
   uint32_t* Slot = FAcross.data() + size_t(Y % FRing) * FRowLen;
-  if (FChannels == 3)
+  if (FColTaps && FChannels == 3)
+    ScaleAcrossFixed<3>(FColTaps, Pixels, FColFirst, FColWeights, Slot);
+  else if (FColTaps)
+    ScaleAcrossFixed<4>(FColTaps, Pixels, FColFirst, FColWeights, Slot);
+  else if (FChannels == 3)
     ScaleAcross<3>(Pixels, *FCols, Slot);
   else
     ScaleAcross<4>(Pixels, *FCols, Slot);

@@ -29,6 +29,7 @@ public:
 
 private:
   void EmitRow(int Row);
+  void MakeFixedColumns(int SrcWidth);
 
   QImage& FTarget;
   QRect FClip;
@@ -39,6 +40,9 @@ private:
   int FRing = 1;
   int FNext = 0;
   size_t FRowLen = 0;
+  int FColTaps = 0; // source pixels per output pixel across, when all read the same number
+  std::vector<int> FColFirst;
+  std::vector<uint32_t> FColWeights;
   std::vector<uint32_t> FAcross; // the last FRing rows, scaled across
   std::vector<uint32_t> FSum;
 };

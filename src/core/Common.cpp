@@ -68,7 +68,10 @@ void SetUpFoldersAt(const std::string& ProgramDir)
   QDir().mkpath(QString::fromStdString(DataDir));
 }
 
-void SeedRandom(uint32_t Seed) { Random().seed(Seed); }
+void SeedRandom(uint32_t Seed)
+{
+  Random().seed(Seed);
+}
 
 int RandomIndex(int Count)
 {
@@ -103,8 +106,8 @@ void DoneSharedState()
     Settings->Save();
     Settings.reset();
   }
-  for (TExList* List : {static_cast<TExList*>(FolderList.get()),
-                        static_cast<TExList*>(BGList.get())}) {
+  for (TExList* List :
+       {static_cast<TExList*>(FolderList.get()), static_cast<TExList*>(BGList.get())}) {
     if (List) {
       List->Save();
       List->ClearRecords();

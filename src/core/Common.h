@@ -60,8 +60,8 @@ void DoneSharedState();
 
 std::string LanguageFilePath(const std::string& Name);
 std::string CalStylePath(const std::string& Name); // empty for an empty name
-int PictureKind(const std::string& FileName);       // 0 JPEG, 1 BMP, 2 GIF, 3 PNG, -1 other
-std::vector<std::string> ListLanguages();            // sorted, case-insensitive, no duplicates
+int PictureKind(const std::string& FileName);      // 0 JPEG, 1 BMP, 2 GIF, 3 PNG, -1 other
+std::vector<std::string> ListLanguages();          // sorted, case-insensitive, no duplicates
 std::vector<std::string> ListCalStyles();
 void SwitchLanguage(const std::string& Name);
 std::string LangText(const std::string& Key);

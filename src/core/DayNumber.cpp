@@ -29,4 +29,7 @@ int TodayNumber()
   return static_cast<int>(DayZero().daysTo(QDate::currentDate()));
 }
 
-void SetTodayNumberForTesting(int DayNumber) { TodayOverride = DayNumber; }
+void SetTodayNumberForTesting(int DayNumber)
+{
+  TodayOverride = DayNumber;
+}

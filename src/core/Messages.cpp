@@ -11,9 +11,15 @@ QPointer<QObject>& MainFormRef()
 }
 } // namespace
 
-void SetMainForm(QObject* Form) { MainFormRef() = Form; }
+void SetMainForm(QObject* Form)
+{
+  MainFormRef() = Form;
+}
 
-QObject* MainForm() { return MainFormRef().data(); }
+QObject* MainForm()
+{
+  return MainFormRef().data();
+}
 
 intptr_t SendMessageTo(QObject* Target, int Message, intptr_t WParam, intptr_t LParam)
 {
@@ -24,4 +30,7 @@ intptr_t SendMessageTo(QObject* Target, int Message, intptr_t WParam, intptr_t L
   return Event.Result;
 }
 
-void SendNotice(int Code) { SendMessageTo(MainForm(), UM_NOTICE, Code, 0); }
+void SendNotice(int Code)
+{
+  SendMessageTo(MainForm(), UM_NOTICE, Code, 0);
+}

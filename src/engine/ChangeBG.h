@@ -25,8 +25,7 @@ bool ComposeBackground(const std::string& FileName, const std::string& TargetFil
 bool LoadPicture(const std::string& FileName, QImage& Bitmap);
 
 TBGPos AutoPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth, int32_t DeskHeight);
-TBGPos AutoFitPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth,
-                       int32_t DeskHeight);
+TBGPos AutoFitPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth, int32_t DeskHeight);
 
 void FillBackground(QImage& Target);
 void DrawCentered(const QImage& Source, QImage& Target);

@@ -10,7 +10,10 @@ std::unique_ptr<TPlatform>& Installed()
 }
 } // namespace
 
-void InstallPlatform(std::unique_ptr<TPlatform> P) { Installed() = std::move(P); }
+void InstallPlatform(std::unique_ptr<TPlatform> P)
+{
+  Installed() = std::move(P);
+}
 
 TPlatform& Platform()
 {
@@ -18,4 +21,7 @@ TPlatform& Platform()
   return *Installed();
 }
 
-bool PlatformInstalled() { return Installed() != nullptr; }
+bool PlatformInstalled()
+{
+  return Installed() != nullptr;
+}

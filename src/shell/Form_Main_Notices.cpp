@@ -105,13 +105,24 @@ void TFrmMain::RegisterHotKeys()
 
 void TFrmMain::HandleHotKey(int Id)
 {
-  void (TFrmMain::*const Commands[])() = {&TFrmMain::Pop_ChangeBGClick, &TFrmMain::Pop_ClearBGClick,
-                                          &TFrmMain::Pop_FavBGClick};
-  for (int I = 0; I < 3 && I < FHotKeys->Count(); ++I) {
-    if (FHotKeys->IdAt(I) == Id) {
-      (this->*Commands[I])();
-      return;
-    }
+  // Entries 0, 1, 2 are change, clear and favourite, in the order RegisterHotKeys sets them.
+  int Index = 0;
+  while (Index < 3 && Index < FHotKeys->Count() && FHotKeys->IdAt(Index) != Id)
+    ++Index;
+  if (Index >= FHotKeys->Count())
+    return;
+  switch (Index) {
+  case 0:
+    Pop_ChangeBGClick();
+    break;
+  case 1:
+    Pop_ClearBGClick();
+    break;
+  case 2:
+    Pop_FavBGClick();
+    break;
+  default:
+    break;
   }
 }
 

@@ -6,34 +6,15 @@ set -euo pipefail
 BIN=${1:-build/bin}
 RUNS=${2:-10}
 WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-for n in $(seq 141 190); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
-Xvfb ":$DISP" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-PIDS+=($!)
-export DISPLAY=":$DISP" HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
-export USER=bench QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-PIDS+=($!)
+USER=bench SCREEN=1920x1080x24
+. "$(dirname "$0")/../../tests/shell/tray-session.sh"
 sleep 1
 TRAY=$(xdotool search --classname trayer | head -1)
 
-PROG=$WORK/prog
-mkdir -p "$PROG/bench" "$WORK/pics"
-cp "$BIN/wendelo" "$PROG/"; cp -r "$BIN/languages" "$PROG/"
 convert -size 3000x2000 plasma:fractal "$WORK/pics/a.jpg"
 convert -size 3000x2000 plasma:fractal "$WORK/pics/b.jpg"
 printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$PROG/bench/folderlist.cfg"
 settings() { printf 'object TSettings\r\n  BGChanger = %s\r\n  FirstTimeRunning = False\r\n  AutoRun = False\r\nend\r\n' "$1" >"$PROG/bench/settings.cfg"; }
-embedded() { xwininfo -children -id "$TRAY" 2>/dev/null | grep -q 'child'; }
 
 settings chgDisabled
 times=()

@@ -43,11 +43,11 @@ bool TScanTree::AddFolder(const QString& Relative)
   return QDir(FDir.path()).mkpath(Relative);
 }
 
-bool TScanTree::AddFile(const QString& Spec)
+bool TScanTree::AddFile(const QString& Entry)
 {
-  const qsizetype Eq = Spec.lastIndexOf('=');
-  const QString Relative = Eq < 0 ? Spec : Spec.left(Eq);
-  const qint64 Size = Eq < 0 ? DefaultSize : Spec.mid(Eq + 1).toLongLong();
+  const qsizetype Eq = Entry.lastIndexOf('=');
+  const QString Relative = Eq < 0 ? Entry : Entry.left(Eq);
+  const qint64 Size = Eq < 0 ? DefaultSize : Entry.mid(Eq + 1).toLongLong();
   const QString Full = FDir.path() + "/" + Relative;
   if (!QDir().mkpath(QFileInfo(Full).path()))
     return false;
@@ -62,8 +62,8 @@ bool TScanTree::AddFile(const QString& Spec)
 
 bool TScanTree::AddFiles(const QStringList& Specs)
 {
-  for (const QString& Spec : Specs) {
-    if (!AddFile(Spec))
+  for (const QString& Entry : Specs) {
+    if (!AddFile(Entry))
       return false;
   }
   return true;

@@ -22,7 +22,7 @@ public:
 
   // "dir/name" (30 000 bytes) or "dir/name=size"; folders are created as needed. The content is
   // a small real PNG padded to the size when it fits, else zero bytes (sparse when large).
-  bool AddFile(const QString& Spec);
+  bool AddFile(const QString& Entry);
   bool AddFiles(const QStringList& Specs);
   bool AddFolder(const QString& Relative);
 

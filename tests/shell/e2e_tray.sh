@@ -5,33 +5,12 @@ set -euo pipefail
 BIN=$1
 OUT=$2
 WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+USER=e2e SCREEN=1280x1024x24
+. "$(dirname "$0")/tray-session.sh"
+export QT_LOGGING_RULES="wendelo.notice.debug=true"
 fail() { echo "FAIL: $*" >&2; [[ -f $WORK/log1 ]] && cat "$WORK/log1" >&2; exit 1; }
 
-# A private display and home.
-for n in $(seq 91 140); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
-Xvfb ":$DISP" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-PIDS+=($!)
-export DISPLAY=":$DISP"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-export USER=e2e QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="wendelo.notice.debug=true"
-trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
-PIDS+=($!)
-
-# The program in its own folder, with pictures and settings that change at start-up.
-PROG=$WORK/prog
-mkdir -p "$PROG/e2e" "$WORK/pics"
-cp "$BIN/wendelo" "$PROG/"
-cp -r "$BIN/languages" "$PROG/"
+# Pictures and settings that change at start-up.
 convert -size 1280x1024 gradient:red-yellow "$WORK/pics/a.png"
 convert -size 1280x1024 gradient:blue-green "$WORK/pics/b.png"
 printf 'object TSettings\r\n  BGChanger = chgOnStart\r\n  FirstTimeRunning = False\r\n  SkipSize = 0\r\n  AutoRun = False\r\nend\r\n' >"$PROG/e2e/settings.cfg"

@@ -1,0 +1,27 @@
+# Sourced by the end-to-end test and the start-up benchmark: a private Xvfb display with a real
+# tray host (trayer), a private home, and a copy of the program with its languages in
+# $PROG, whose data folder is $PROG/$USER. Needs WORK, BIN, USER and SCREEN set; sets PIDS,
+# DISPLAY, PROG and the cleanup trap.
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+for n in $(seq 91 190); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
+Xvfb ":$DISP" -screen 0 "$SCREEN" -nolisten tcp -noreset >/dev/null 2>&1 &
+PIDS+=($!)
+export DISPLAY=":$DISP" HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
+export USER QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
+PIDS+=($!)
+
+PROG=$WORK/prog
+mkdir -p "$PROG/$USER" "$WORK/pics"
+cp "$BIN/wendelo" "$PROG/"
+cp -r "$BIN/languages" "$PROG/"

@@ -192,7 +192,8 @@ void TestX11Platform::heldKeyIsRefused()
   QVERIFY(!Keys.SetHotKey(0x0100, HotKeyNameFavBG));    // no such key
   // The refused key left no half grab behind: once the holder lets go, it can be had.
   xcb_ungrab_key(Other.C, XCB_GRAB_ANY, Other.Root, XCB_MOD_MASK_ANY);
-  xcb_flush(Other.C);
+  // A round trip: the server has released the key before this program asks for it.
+  free(xcb_get_input_focus_reply(Other.C, xcb_get_input_focus(Other.C), nullptr));
   QVERIFY(Keys.SetHotKey(0x407A, HotKeyNameChangeBG));
   Keys.RemoveAll();
 }

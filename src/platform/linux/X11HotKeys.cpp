@@ -134,7 +134,8 @@ void TX11HotKeys::UngrabAll(const TGrab& G)
 {
   for (uint16_t Lock : LockVariants())
     xcb_ungrab_key(FConnection, G.KeyCode, FRoot, uint16_t(G.Modifiers | Lock));
-  xcb_flush(FConnection);
+  // A round trip, so that the key is free for another program once this returns.
+  free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
 }
 
 bool TX11HotKeys::Register(int Id, unsigned Modifiers, unsigned VirtualKey)

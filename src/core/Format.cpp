@@ -125,38 +125,37 @@ std::string FormatReal(double V, char Type, int Precision)
 }
 
 // The text of one placeholder, or nothing when its arguments are missing or of another kind.
-std::optional<std::string> Render(TFormatSpec Spec, const std::vector<TFormatArg>& Args,
+std::optional<std::string> Render(TPlaceholder Ph, const std::vector<TFormatArg>& Args,
                                   TArgCursor& Cursor)
 {
-  int Explicit = Spec.Index;
+  int Explicit = Ph.Index;
   auto Fetch = [&]() -> const TFormatArg* {
     const int I = Cursor.Take(Explicit);
     Explicit = -1;
     return I < static_cast<int>(Args.size()) ? &Args[static_cast<size_t>(I)] : nullptr;
   };
-  for (int* Part : {&Spec.Width, &Spec.Precision}) {
-    if (*Part != TFormatSpec::FromArgument)
+  for (int* Field : {&Ph.Width, &Ph.Precision}) {
+    if (*Field != TPlaceholder::FromArgument)
       continue;
     const TFormatArg* A = Fetch();
     const int64_t* N = A ? std::get_if<int64_t>(A) : nullptr;
     if (!N || *N > MaxFormatWidth)
       return std::nullopt;
-    *Part = *N < 0 ? -1 : static_cast<int>(*N);
+    *Field = *N < 0 ? -1 : static_cast<int>(*N);
   }
   const TFormatArg* A = Fetch();
   if (!A)
     return std::nullopt;
   std::string Text;
-  if (const auto* S = std::get_if<std::string>(A); S && Spec.Type == 's')
-    Text =
-        Spec.Precision >= 0 ? std::string(FirstChars(*S, static_cast<size_t>(Spec.Precision))) : *S;
-  else if (const auto* I = std::get_if<int64_t>(A); I && ArgKindOf(Spec.Type) == TArgKind::Integer)
-    Text = FormatInteger(*I, Spec.Type, Spec.Precision);
-  else if (const auto* D = std::get_if<double>(A); D && ArgKindOf(Spec.Type) == TArgKind::Real)
-    Text = FormatReal(*D, Spec.Type, Spec.Precision);
+  if (const auto* S = std::get_if<std::string>(A); S && Ph.Type == 's')
+    Text = Ph.Precision >= 0 ? std::string(FirstChars(*S, static_cast<size_t>(Ph.Precision))) : *S;
+  else if (const auto* I = std::get_if<int64_t>(A); I && ArgKindOf(Ph.Type) == TArgKind::Integer)
+    Text = FormatInteger(*I, Ph.Type, Ph.Precision);
+  else if (const auto* D = std::get_if<double>(A); D && ArgKindOf(Ph.Type) == TArgKind::Real)
+    Text = FormatReal(*D, Ph.Type, Ph.Precision);
   else
     return std::nullopt;
-  return Padded(std::move(Text), Spec.Width, Spec.LeftAlign);
+  return Padded(std::move(Text), Ph.Width, Ph.LeftAlign);
 }
 } // namespace
 
@@ -173,19 +172,19 @@ std::string Format(const std::string& Fmt, const std::vector<TFormatArg>& Args)
       break;
     }
     Out.append(Fmt, Pos, Percent - Pos);
-    TFormatSpec Spec;
-    if (!ParsePlaceholder(Fmt, Percent, Spec)) {
+    TPlaceholder Ph;
+    if (!ParsePlaceholder(Fmt, Percent, Ph)) {
       Out += '%'; // a lone percent sign stays what it is
       Pos = Percent + 1;
       continue;
     }
-    if (Spec.Type == '%')
+    if (Ph.Type == '%')
       Out += '%';
-    else if (auto Text = Render(Spec, Args, Cursor))
+    else if (auto Text = Render(Ph, Args, Cursor))
       Out += *Text;
     else
-      Out.append(Fmt, Percent, Spec.Length);
-    Pos = Percent + Spec.Length;
+      Out.append(Fmt, Percent, Ph.Length);
+    Pos = Percent + Ph.Length;
   }
   return Out;
 }

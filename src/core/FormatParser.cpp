@@ -12,7 +12,7 @@ bool ReadNumber(std::string_view Fmt, size_t& Pos, int& Value)
 {
   if (Pos < Fmt.size() && Fmt[Pos] == '*') {
     ++Pos;
-    Value = TFormatSpec::FromArgument;
+    Value = TPlaceholder::FromArgument;
     return true;
   }
   if (Pos >= Fmt.size() || !IsDigit(Fmt[Pos]))
@@ -47,13 +47,13 @@ bool IsTypeLetter(char C)
 }
 } // namespace
 
-bool ParsePlaceholder(std::string_view Fmt, size_t Pos, TFormatSpec& Spec)
+bool ParsePlaceholder(std::string_view Fmt, size_t Pos, TPlaceholder& Ph)
 {
-  Spec = TFormatSpec{};
+  Ph = TPlaceholder{};
   size_t P = Pos + 1;
   if (P < Fmt.size() && Fmt[P] == '%') {
-    Spec.Type = '%';
-    Spec.Length = 2;
+    Ph.Type = '%';
+    Ph.Length = 2;
     return true;
   }
   // A leading number is the index when a ":" follows it, else the width.
@@ -63,24 +63,24 @@ bool ParsePlaceholder(std::string_view Fmt, size_t Pos, TFormatSpec& Spec)
   if (P < Fmt.size() && Fmt[P] == ':') {
     if (First < 0)
       return false; // "%:d" and "%*:d"
-    Spec.Index = First;
+    Ph.Index = First;
     ++P;
     First = -1;
   }
   if (First == -1) {
     if (P < Fmt.size() && Fmt[P] == '-') {
-      Spec.LeftAlign = true;
+      Ph.LeftAlign = true;
       ++P;
     }
-    if (!ReadNumber(Fmt, P, Spec.Width))
+    if (!ReadNumber(Fmt, P, Ph.Width))
       return false;
   } else {
-    Spec.Width = First;
+    Ph.Width = First;
   }
   if (P < Fmt.size() && Fmt[P] == '.') {
     ++P;
-    Spec.Precision = 0;
-    if (!ReadNumber(Fmt, P, Spec.Precision))
+    Ph.Precision = 0;
+    if (!ReadNumber(Fmt, P, Ph.Precision))
       return false;
   }
   if (P >= Fmt.size())
@@ -90,8 +90,8 @@ bool ParsePlaceholder(std::string_view Fmt, size_t Pos, TFormatSpec& Spec)
     Type = static_cast<char>(Type - 'A' + 'a');
   if (!IsTypeLetter(Type))
     return false;
-  Spec.Type = Type;
-  Spec.Length = P + 1 - Pos;
+  Ph.Type = Type;
+  Ph.Length = P + 1 - Pos;
   return true;
 }
 
@@ -114,22 +114,22 @@ std::vector<TArgUse> ArgumentUses(std::string_view Fmt)
   std::vector<TArgUse> Uses;
   TArgCursor Cursor;
   for (size_t Pos = Fmt.find('%'); Pos != std::string_view::npos; Pos = Fmt.find('%', Pos)) {
-    TFormatSpec Spec;
-    if (!ParsePlaceholder(Fmt, Pos, Spec)) {
+    TPlaceholder Ph;
+    if (!ParsePlaceholder(Fmt, Pos, Ph)) {
       ++Pos;
       continue;
     }
-    Pos += Spec.Length;
-    if (Spec.Type == '%')
+    Pos += Ph.Length;
+    if (Ph.Type == '%')
       continue;
-    int Explicit = Spec.Index;
-    for (int Part : {Spec.Width, Spec.Precision}) {
-      if (Part == TFormatSpec::FromArgument) {
+    int Explicit = Ph.Index;
+    for (int Part : {Ph.Width, Ph.Precision}) {
+      if (Part == TPlaceholder::FromArgument) {
         Uses.push_back({Cursor.Take(Explicit), TArgKind::Integer});
         Explicit = -1;
       }
     }
-    Uses.push_back({Cursor.Take(Explicit), ArgKindOf(Spec.Type)});
+    Uses.push_back({Cursor.Take(Explicit), ArgKindOf(Ph.Type)});
   }
   return Uses;
 }

@@ -10,7 +10,7 @@
 
 enum class TArgKind { Text, Integer, Real };
 
-struct TFormatSpec {
+struct TPlaceholder {
   size_t Length = 0;      // characters from the "%" through the type letter
   int Index = -1;         // explicit argument index, -1 for the next argument
   bool LeftAlign = false; // "-"
@@ -25,7 +25,7 @@ struct TFormatSpec {
 inline constexpr int MaxFormatWidth = 4096;
 
 // Parses the placeholder that starts at Fmt[Pos] (a "%"); false when it is not well formed.
-bool ParsePlaceholder(std::string_view Fmt, size_t Pos, TFormatSpec& Spec);
+bool ParsePlaceholder(std::string_view Fmt, size_t Pos, TPlaceholder& Ph);
 
 // The kind of argument a type letter takes.
 TArgKind ArgKindOf(char Type);

@@ -8,7 +8,7 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6
   libxcb-randr0-dev libxcb-keysyms1-dev libglib2.0-dev fonts-dejavu-core qt6-svg-dev)
 TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf-service
   dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin cinnamon-desktop-data
-  mate-desktop-common xfconf trayer mingw-w64 imagemagick)
+  mate-desktop-common xfconf libxfconf-0-3 trayer mingw-w64 imagemagick)
 
 want=("${BUILD_PKGS[@]}")
 if [[ "${1:-build}" == test ]]; then

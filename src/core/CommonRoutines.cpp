@@ -23,6 +23,27 @@ std::string FromNative(const QString& Path)
   return QFile::encodeName(Path).toStdString();
 }
 
+// One fixed order: A-Z case ignored, names equal but for case by their bytes. QDir's own
+// case-blind sort leaves such names in whatever order its algorithm happens to, so which of them
+// wins would change from machine to machine.
+void SortNames(std::vector<std::string>& Names)
+{
+  std::sort(Names.begin(), Names.end(), [](const std::string& A, const std::string& B) {
+    const int C = CompareTextAZ(A, B);
+    return C != 0 ? C < 0 : A < B;
+  });
+}
+
+std::vector<std::string> FileNames(const std::string& Dir)
+{
+  std::vector<std::string> Names;
+  for (const QString& Entry :
+       QDir(Native(Dir)).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
+    Names.push_back(FromNative(Entry));
+  SortNames(Names);
+  return Names;
+}
+
 // AppDir + Folder + "/" + Name + Ext.
 std::string ProgramFile(const char* Folder, const std::string& Name, const char* Ext)
 {
@@ -33,9 +54,9 @@ std::string ProgramFile(const char* Folder, const std::string& Name, const char*
   // WORKAROUND: names are matched without regard to case, as on the design's file system; on a
   // case-sensitive one look for the file whose name differs only in case.
   const std::string Wanted = Name + Ext;
-  for (const QString& Entry : QDir(Native(Dir)).entryList(QDir::Files | QDir::Hidden))
-    if (SameTextAZ(FromNative(Entry), Wanted))
-      return Dir + FromNative(Entry);
+  for (const std::string& Entry : FileNames(Dir))
+    if (SameTextAZ(Entry, Wanted))
+      return Dir + Entry;
   return Path;
 }
 
@@ -43,16 +64,12 @@ std::string ProgramFile(const char* Folder, const std::string& Name, const char*
 std::vector<std::string> ListProgramFiles(const char* Folder, std::string_view Ext)
 {
   std::vector<std::string> Names;
-  const QDir Dir(Native(AppDir + Folder));
-  for (const QString& Entry : Dir.entryList(QDir::Files | QDir::Hidden)) {
-    const std::string File = FromNative(Entry);
+  for (const std::string& File : FileNames(AppDir + Folder)) {
     if (File.size() > Ext.size() &&
         SameTextAZ(std::string_view(File).substr(File.size() - Ext.size()), Ext))
       Names.push_back(File.substr(0, File.size() - Ext.size()));
   }
-  std::stable_sort(Names.begin(), Names.end(), [](const std::string& A, const std::string& B) {
-    return CompareTextAZ(A, B) < 0;
-  });
+  SortNames(Names);
   Names.erase(
       std::unique(Names.begin(), Names.end(),
                   [](const std::string& A, const std::string& B) { return SameTextAZ(A, B); }),

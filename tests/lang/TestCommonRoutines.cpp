@@ -173,7 +173,8 @@ private slots:
 
   void ListsAreSortedAndSkipFolders()
   {
-    QCOMPARE(Q(ListCalStyles()), QStringList({"apple", "Blue"}));
+    // Of names equal but for case, the one first in byte order stands, on every machine.
+    QCOMPARE(Q(ListCalStyles()), QStringList({"APPLE", "Blue"}));
     QCOMPARE(Q(ListLanguages()), QStringList({"English", "German"}));
     const std::string Saved = AppDir;
     AppDir = Saved + "nowhere/";

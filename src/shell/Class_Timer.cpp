@@ -1,11 +1,16 @@
 #include "shell/Class_Timer.h"
 
-TTimer::TTimer(QObject* Parent) : QObject(Parent)
+#include <algorithm>
+#include <climits>
+
+TTimer::TTimer(QObject* Parent, qint64 MaxPieceMs)
+    : QObject(Parent), FMaxPiece(std::clamp<qint64>(MaxPieceMs, 1, INT_MAX))
 {
-  connect(&FTimer, &QTimer::timeout, this, &TTimer::timeout);
+  FTimer.setSingleShot(true);
+  connect(&FTimer, &QTimer::timeout, this, &TTimer::PieceEnded);
 }
 
-void TTimer::SetInterval(int Ms)
+void TTimer::SetInterval(qint64 Ms)
 {
   FInterval = Ms;
   Update();
@@ -17,10 +22,36 @@ void TTimer::SetEnabled(bool On)
   Update();
 }
 
+qint64 TTimer::RemainingTime() const
+{
+  return Ticking() ? FLeftAfterPiece + FTimer.remainingTime() : -1;
+}
+
 void TTimer::Update()
 {
-  if (FEnabled && FInterval > 0)
-    FTimer.start(FInterval);
-  else
+  if (FEnabled && FInterval > 0) {
+    FLeftAfterPiece = FInterval;
+    StartPiece();
+  } else {
     FTimer.stop();
+  }
+}
+
+void TTimer::StartPiece()
+{
+  const qint64 Piece = std::min(FLeftAfterPiece, FMaxPiece);
+  FLeftAfterPiece -= Piece;
+  FTimer.start(static_cast<int>(Piece));
+}
+
+void TTimer::PieceEnded()
+{
+  if (FLeftAfterPiece > 0) {
+    StartPiece();
+    return;
+  }
+  // The next period starts before the handler runs, as a repeating timer's would.
+  FLeftAfterPiece = FInterval;
+  StartPiece();
+  emit timeout();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A timer with the semantics the main window relies on: it ticks only while enabled and with an
-// interval above 0; setting the interval or enabling it starts the count afresh.
+// interval above 0; setting the interval or enabling it starts the count afresh. Intervals may be
+// longer than one QTimer can wait (about 24.8 days): they are waited for in pieces of a day.
 
 #include <QObject>
 #include <QTimer>
@@ -9,21 +10,29 @@ class TTimer : public QObject {
   Q_OBJECT
 
 public:
-  explicit TTimer(QObject* Parent = nullptr);
+  // MaxPieceMs: the longest single wait, a test seam. A day stays well inside QTimer's range
+  // (whose remaining time overflows near INT_MAX).
+  explicit TTimer(QObject* Parent = nullptr, qint64 MaxPieceMs = 24 * 3600 * 1000);
 
-  int Interval() const { return FInterval; }
-  void SetInterval(int Ms);
+  qint64 Interval() const { return FInterval; }
+  void SetInterval(qint64 Ms);
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool On);
   bool Ticking() const { return FTimer.isActive(); }
+  // Milliseconds until the next tick, or -1 when not ticking.
+  qint64 RemainingTime() const;
 
 signals:
   void timeout();
 
 private:
   void Update();
+  void StartPiece();
+  void PieceEnded();
 
   QTimer FTimer;
-  int FInterval = 0;
+  qint64 FInterval = 0;
+  qint64 FMaxPiece;
+  qint64 FLeftAfterPiece = 0; // what remains to wait once the running piece ends
   bool FEnabled = true;
 };

@@ -176,7 +176,8 @@ void TFrmMain::StartUpChange()
     Pop_ChangeBGClick();
     break;
   case chgDay:
-    if (TodayNumber() >= Settings->LastChangeDate() + Settings->DayInterval())
+    // In 64 bits: hand-edited values near the integer limit must not wrap into "due".
+    if (int64_t(TodayNumber()) >= int64_t(Settings->LastChangeDate()) + Settings->DayInterval())
       Pop_ChangeBGClick();
     break;
   default:
@@ -199,7 +200,8 @@ void TFrmMain::HonourAutoExit()
 
 void TFrmMain::ApplyTimerInterval()
 {
-  FTimerBG->SetInterval(Settings->BGChanger() == chgTime ? Settings->TimeInterval() * 1000 : 0);
+  FTimerBG->SetInterval(Settings->BGChanger() == chgTime ? Settings->TimeInterval() * qint64(1000)
+                                                         : 0);
 }
 
 void TFrmMain::TimerBGTimer()

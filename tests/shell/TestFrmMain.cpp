@@ -262,7 +262,7 @@ void TestFrmMain::pauseAndResume()
   Form->MenuItem("Pop_Resume")->trigger();
   QVERIFY(!Form->Paused());
   QVERIFY(Form->TimerBG()->Ticking());
-  QCOMPARE(Form->TimerBG()->Interval(), 45000);
+  QCOMPARE(Form->TimerBG()->Interval(), qint64(45000));
   QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00"));
 }
 
@@ -270,25 +270,30 @@ void TestFrmMain::timerInterval_data()
 {
   QTest::addColumn<int>("Changer");
   QTest::addColumn<int>("Seconds");
-  QTest::addColumn<int>("Interval");
-  QTest::newRow("timed") << int(chgTime) << 30 << 30000;
-  QTest::newRow("timed, zero") << int(chgTime) << 0 << 0;
-  QTest::newRow("on start") << int(chgOnStart) << 30 << 0;
-  QTest::newRow("daily") << int(chgDay) << 30 << 0;
-  QTest::newRow("disabled") << int(chgDisabled) << 30 << 0;
+  QTest::addColumn<qint64>("Interval");
+  QTest::newRow("timed") << int(chgTime) << 30 << qint64(30000);
+  QTest::newRow("timed, zero") << int(chgTime) << 0 << qint64(0);
+  // 4294968 s in milliseconds passes 2^32: it must not wrap to 0.7 s.
+  QTest::newRow("timed, past 32 bits") << int(chgTime) << 4294968 << qint64(4294968000);
+  QTest::newRow("timed, largest") << int(chgTime) << INT_MAX << qint64(INT_MAX) * 1000;
+  QTest::newRow("on start") << int(chgOnStart) << 30 << qint64(0);
+  QTest::newRow("daily") << int(chgDay) << 30 << qint64(0);
+  QTest::newRow("disabled") << int(chgDisabled) << 30 << qint64(0);
 }
 
 void TestFrmMain::timerInterval()
 {
   QFETCH(int, Changer);
   QFETCH(int, Seconds);
-  QFETCH(int, Interval);
+  QFETCH(qint64, Interval);
   Settings->SetBGChanger(static_cast<TBGChanger>(Changer));
   Settings->SetTimeInterval(Seconds);
   auto Form = NewForm();
   QCOMPARE(Form->TimerBG()->Interval(), Interval);
   QCOMPARE(Form->TimerBG()->Ticking(), Interval > 0);
-  QCOMPARE(Form->TimerCal()->Interval(), 10000);
+  if (Interval > 0) // the whole interval lies ahead, however long
+    QVERIFY(Form->TimerBG()->RemainingTime() > Interval - 60000);
+  QCOMPARE(Form->TimerCal()->Interval(), qint64(10000));
 }
 
 void TestFrmMain::dayRule_data()
@@ -301,6 +306,9 @@ void TestFrmMain::dayRule_data()
   QTest::newRow("today, every day") << 46000 << 1 << false;
   QTest::newRow("two days ago, every three") << 45998 << 3 << false;
   QTest::newRow("three days ago, every three") << 45997 << 3 << true;
+  // Sums past the integer limit must not wrap into "due".
+  QTest::newRow("last change at the limit") << INT_MAX << 1 << false;
+  QTest::newRow("today, largest interval") << 46000 << INT_MAX << false;
 }
 
 void TestFrmMain::dayRule()

@@ -1,0 +1,238 @@
+#include "FuzzPictures.h"
+
+#include "FuzzSupport.h"
+#include "engine/PictureLimits.h"
+#include "engine/PictureLoader.h"
+#include "engine/Resampler.h"
+
+#include <QRect>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+uint32_t Le16(const uint8_t* P)
+{
+  return P[0] | (P[1] << 8);
+}
+
+uint32_t Le32(const uint8_t* P)
+{
+  return Le16(P) | (Le16(P + 2) << 16);
+}
+
+uint32_t Be16(const uint8_t* P)
+{
+  return (P[0] << 8) | P[1];
+}
+
+uint32_t Be32(const uint8_t* P)
+{
+  return (Be16(P) << 16) | Be16(P + 2);
+}
+
+// Sides beyond 2^31 (a PNG may declare 2^32 - 1) count as 2^31, so that the product fits.
+int64_t Area(int64_t W, int64_t H)
+{
+  constexpr int64_t Most = int64_t{1} << 31;
+  return std::min(std::max(W, -W), Most) * std::min(std::max(H, -H), Most);
+}
+
+int64_t BmpPixels(const uint8_t* D, size_t Size)
+{
+  if (Size < 26)
+    return -1;
+  if (Le32(D + 14) == 12)
+    return Area(Le16(D + 18), Le16(D + 20));
+  return Area(static_cast<int32_t>(Le32(D + 18)), static_cast<int32_t>(Le32(D + 22)));
+}
+
+int64_t PngPixels(const uint8_t* D, size_t Size)
+{
+  return Size < 24 ? -1 : Area(Be32(D + 16), Be32(D + 20));
+}
+
+// The largest frame size found in the start-of-frame segments before the first scan.
+int64_t JpegPixels(const uint8_t* D, size_t Size)
+{
+  int64_t Most = -1;
+  size_t P = 2;
+  while (P + 4 <= Size && D[P] == 0xFF) {
+    const uint8_t Marker = D[P + 1];
+    if (Marker == 0xFF) {
+      ++P;
+      continue;
+    }
+    if (Marker == 0xDA)
+      break;
+    const bool Frame =
+        Marker >= 0xC0 && Marker <= 0xCF && Marker != 0xC4 && Marker != 0xC8 && Marker != 0xCC;
+    if (Frame && P + 9 <= Size)
+      Most = std::max(Most, Area(Be16(D + P + 7), Be16(D + P + 5)));
+    P += 2 + Be16(D + P + 2);
+  }
+  return Most;
+}
+
+// The larger of the screen and the first frame together with its offset.
+int64_t GifPixels(const uint8_t* D, size_t Size)
+{
+  if (Size < 13)
+    return -1;
+  int64_t Most = Area(Le16(D + 6), Le16(D + 8));
+  size_t P = 13;
+  if (D[10] & 0x80)
+    P += 3u << ((D[10] & 7) + 1);
+  while (P < Size) {
+    if (D[P] == 0x2C) {
+      if (P + 9 <= Size)
+        Most = std::max(Most,
+                        Area(Le16(D + P + 1) + Le16(D + P + 5), Le16(D + P + 3) + Le16(D + P + 7)));
+      break;
+    }
+    if (D[P] != 0x21 || P + 2 >= Size)
+      break;
+    P += 2; // extension introducer and label, then sub-blocks up to an empty one
+    while (P < Size && D[P] != 0)
+      P += 1 + D[P];
+    ++P;
+  }
+  return Most;
+}
+
+const char* ExtensionOf(TPictureKind Kind)
+{
+  switch (Kind) {
+  case TPictureKind::Bmp:
+    return "bmp";
+  case TPictureKind::Jpeg:
+    return "jpg";
+  case TPictureKind::Png:
+    return "png";
+  case TPictureKind::Gif:
+    return "gif";
+  }
+  return "";
+}
+
+bool KnownFormat(QImage::Format F)
+{
+  return F == QImage::Format_RGB888 || F == QImage::Format_RGB32 || F == QImage::Format_ARGB32 ||
+         F == QImage::Format_RGB555 || F == QImage::Format_RGB16;
+}
+
+void CheckLoaded(const QImage& Image, const TPictureInfo& Info)
+{
+  FUZZ_CHECK(!Image.isNull() && KnownFormat(Image.format()));
+  FUZZ_CHECK(AcceptablePictureSize(Info.FullSize.width(), Info.FullSize.height()));
+  FUZZ_CHECK(Image.width() <= Info.FullSize.width() && Image.height() <= Info.FullSize.height());
+}
+
+// Whole, at full size; JPEG also reduced by a factor the input's last byte chooses.
+void LoadWhole(const std::string& Path, TPictureKind Kind, const uint8_t* Data, size_t Size)
+{
+  QImage Image;
+  TPictureInfo Info;
+  if (LoadPictureFile(Path, Image, &Info)) {
+    CheckLoaded(Image, Info);
+    FUZZ_CHECK(Image.size() == Info.FullSize);
+  } else {
+    FUZZ_CHECK(Image.isNull());
+  }
+  if (Kind != TPictureKind::Jpeg || Size == 0)
+    return;
+  const int Divisor = 2 + Data[Size - 1] % 15;
+  QSize Wanted;
+  const auto Reduce = [&](const QSize& Full) {
+    Wanted = QSize(std::max(1, Full.width() / Divisor), std::max(1, Full.height() / Divisor));
+    return Wanted;
+  };
+  QImage Reduced;
+  if (LoadPictureFile(Path, Reduced, &Info, Reduce)) {
+    CheckLoaded(Reduced, Info);
+    FUZZ_CHECK(Reduced.width() >= Wanted.width() && Reduced.height() >= Wanted.height());
+  }
+}
+
+// Feeds the rows into a scaler onto a small target, as composition does, checking that they
+// come in order and all of them.
+class TScalerReceiver : public TRowReceiver {
+public:
+  explicit TScalerReceiver(const QRect& Rect) : FRect(Rect) {}
+
+  bool Begin(const TPictureInfo& Info, const QSize& Decoded, QImage::Format Format) override
+  {
+    FUZZ_CHECK(!FBegun);
+    FBegun = true;
+    FUZZ_CHECK(AcceptablePictureSize(Info.FullSize.width(), Info.FullSize.height()));
+    FUZZ_CHECK(AcceptablePictureSize(Decoded.width(), Decoded.height()));
+    int Channels = 0;
+    if (Format == QImage::Format_RGB888)
+      Channels = 3;
+    else if (Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32_Premultiplied)
+      Channels = 4;
+    else
+      return false;
+    FDecoded = Decoded;
+    FTarget = QImage(64, 48, Format);
+    FTarget.fill(Qt::gray);
+    FScaler =
+        std::make_unique<TRowScaler>(Decoded.width(), Decoded.height(), FTarget, FRect, Channels);
+    return true;
+  }
+
+  void Row(const uchar* Pixels, int Y) override
+  {
+    FUZZ_CHECK(FScaler && Y == FRows && Y < FDecoded.height());
+    ++FRows;
+    FScaler->PushRow(Pixels, Y);
+  }
+
+  bool Complete() const { return FBegun && FRows == FDecoded.height(); }
+
+private:
+  QRect FRect;
+  bool FBegun = false;
+  QSize FDecoded;
+  int FRows = 0;
+  QImage FTarget;
+  std::unique_ptr<TRowScaler> FScaler;
+};
+
+void Stream(const std::string& Path, const uint8_t* Data, size_t Size)
+{
+  // Placed within, across the edges of, and over the whole of the target.
+  static const QRect Rects[] = {QRect(10, 5, 30, 20), QRect(-20, -10, 100, 70),
+                                QRect(0, 0, 64, 48)};
+  const QRect Rect = Rects[Size == 0 ? 0 : Data[Size / 2] % 3];
+  TScalerReceiver Receiver(Rect);
+  const auto Wanted = [&Rect](const QSize&) { return Rect.size(); };
+  if (StreamPictureFile(Path, Receiver, Wanted) == TStreamResult::Done)
+    FUZZ_CHECK(Receiver.Complete());
+}
+} // namespace
+
+int64_t DeclaredPixels(TPictureKind Kind, const uint8_t* Data, size_t Size)
+{
+  switch (Kind) {
+  case TPictureKind::Bmp:
+    return BmpPixels(Data, Size);
+  case TPictureKind::Jpeg:
+    return JpegPixels(Data, Size);
+  case TPictureKind::Png:
+    return PngPixels(Data, Size);
+  case TPictureKind::Gif:
+    return GifPixels(Data, Size);
+  }
+  return -1;
+}
+
+void FuzzPicture(TPictureKind Kind, const uint8_t* Data, size_t Size)
+{
+  if (DeclaredPixels(Kind, Data, Size) > FuzzPixelCap)
+    return;
+  const std::string Path = InputFile(Data, Size, ExtensionOf(Kind));
+  LoadWhole(Path, Kind, Data, Size);
+  if (Kind == TPictureKind::Jpeg || Kind == TPictureKind::Png)
+    Stream(Path, Data, Size);
+}

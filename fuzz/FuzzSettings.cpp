@@ -1,0 +1,48 @@
+// The settings file: any text loads without harm, and what was loaded survives a save and a
+// second load unchanged.
+
+#include "FuzzSupport.h"
+#include "data/Class_Settings.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+// Equal doubles, where two not-a-numbers count as equal.
+bool SameReal(double A, double B)
+{
+  return A == B || (std::isnan(A) && std::isnan(B));
+}
+
+bool SameSettings(const TSettings& A, const TSettings& B)
+{
+  return A.BGChanger() == B.BGChanger() && A.Sequence() == B.Sequence() &&
+         A.TimeInterval() == B.TimeInterval() && A.DayInterval() == B.DayInterval() &&
+         A.LastChangeDate() == B.LastChangeDate() && A.FavBG() == B.FavBG() &&
+         A.CalStyle() == B.CalStyle() && SameReal(A.CalX(), B.CalX()) &&
+         SameReal(A.CalY(), B.CalY()) && A.CalCustomText() == B.CalCustomText() &&
+         A.CalTextOptn() == B.CalTextOptn() && A.CalOpacity() == B.CalOpacity() &&
+         A.HotChangeBG() == B.HotChangeBG() && A.HotFavBG() == B.HotFavBG() &&
+         A.HotClearBG() == B.HotClearBG() && A.CurBGFile() == B.CurBGFile() &&
+         A.AutoChangeBGFile() == B.AutoChangeBGFile() && A.SkipSize() == B.SkipSize() &&
+         A.FirstTimeRunning() == B.FirstTimeRunning() && A.FirstUseDate() == B.FirstUseDate() &&
+         A.ChangeCount() == B.ChangeCount() && A.RecentBGList() == B.RecentBGList() &&
+         A.RecentListMax() == B.RecentListMax() && A.Language() == B.Language() &&
+         A.AutoRun() == B.AutoRun() && A.AutoExit() == B.AutoExit();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+  const std::string Text(reinterpret_cast<const char*>(Data), Size);
+  // No file name: the constructor's load finds nothing and keeps the defaults.
+  TSettings First({});
+  First.LoadFromText(Text);
+  const std::string Saved = First.SaveToText();
+
+  TSettings Second({});
+  Second.LoadFromText(Saved);
+  FUZZ_CHECK(SameSettings(First, Second));
+  FUZZ_CHECK(Second.SaveToText() == Saved);
+  return 0;
+}

@@ -102,6 +102,9 @@ void InitSharedState()
 
 void DoneSharedState()
 {
+  // The data folder may have been removed while the program ran; the saves need it back.
+  if (!DataDir.empty())
+    QDir().mkpath(QString::fromStdString(DataDir));
   if (Settings) {
     Settings->Save();
     Settings.reset();

@@ -75,9 +75,9 @@ int TBGList::SetBGPos(std::unique_ptr<TBGItem> Item)
   return Index;
 }
 
-void TBGList::WriteRecords(const std::string& FileName)
+bool TBGList::WriteRecords(const std::string& FileName)
 {
-  WriteLines(FileName);
+  return WriteLines(FileName);
 }
 
 void TBGList::ReadRecords(const std::string& FileName, bool Append)

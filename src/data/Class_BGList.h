@@ -26,7 +26,7 @@ public:
   int SetBGPos(std::unique_ptr<TBGItem> Item);
 
 protected:
-  void WriteRecords(const std::string& FileName) override;
+  bool WriteRecords(const std::string& FileName) override;
   void ReadRecords(const std::string& FileName, bool Append) override;
   std::string RecordLine(int Index) const override;
   void AddRecordFromLine(const std::string& Line) override;

@@ -13,9 +13,9 @@ void TExList::Load(bool Append)
   ReadRecords(FFileName, Append);
 }
 
-void TExList::Save()
+bool TExList::Save()
 {
-  WriteRecords(FFileName);
+  return WriteRecords(FFileName);
 }
 
 std::string TExList::MakeTag(const std::string& Value, const std::string& Tag)
@@ -83,13 +83,12 @@ std::vector<std::string> TExList::SplitLines(const std::string& Text)
   return Lines;
 }
 
-void TExList::WriteLines(const std::string& FileName)
+bool TExList::WriteLines(const std::string& FileName)
 {
   std::string Content;
   for (int I = 0; I < Count(); ++I)
     Content += RecordLine(I) + "\r\n";
-  // A failed save leaves the old file as it was and is not reported.
-  WriteFileAtomic(FileName, Content);
+  return WriteFileAtomic(FileName, Content);
 }
 
 void TExList::ReadLines(const std::string& FileName, bool Append)

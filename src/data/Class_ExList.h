@@ -16,7 +16,7 @@ public:
   const std::string& FileName() const { return FFileName; }
 
   void Load(bool Append); // ReadRecords(FileName, Append)
-  void Save();            // WriteRecords(FileName)
+  bool Save();            // WriteRecords(FileName); false when the file is unchanged
 
   virtual int Count() const = 0;
   virtual void ClearRecords() = 0;
@@ -35,13 +35,13 @@ protected:
   // Called once from the subclass constructor (the records exist only then).
   void LoadInitial() { Load(true); }
 
-  virtual void WriteRecords(const std::string& FileName) = 0;
+  virtual bool WriteRecords(const std::string& FileName) = 0;
   virtual void ReadRecords(const std::string& FileName, bool Append) = 0;
 
   // Shared by both subclasses: the line of each record, and the reading loop.
   virtual std::string RecordLine(int Index) const = 0;
   virtual void AddRecordFromLine(const std::string& Line) = 0;
-  void WriteLines(const std::string& FileName);
+  bool WriteLines(const std::string& FileName);
   void ReadLines(const std::string& FileName, bool Append);
 
 private:

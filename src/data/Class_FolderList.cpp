@@ -74,9 +74,9 @@ void TFolderList::Assign(const TFolderList& Source)
     FItems.push_back(std::make_unique<TFolderItem>(*Item));
 }
 
-void TFolderList::WriteRecords(const std::string& FileName)
+bool TFolderList::WriteRecords(const std::string& FileName)
 {
-  WriteLines(FileName);
+  return WriteLines(FileName);
 }
 
 void TFolderList::ReadRecords(const std::string& FileName, bool Append)

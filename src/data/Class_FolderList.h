@@ -24,7 +24,7 @@ public:
   void Assign(const TFolderList& Source);
 
 protected:
-  void WriteRecords(const std::string& FileName) override;
+  bool WriteRecords(const std::string& FileName) override;
   void ReadRecords(const std::string& FileName, bool Append) override;
   std::string RecordLine(int Index) const override;
   void AddRecordFromLine(const std::string& Line) override;

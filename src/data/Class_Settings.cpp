@@ -199,10 +199,9 @@ void TSettings::Load()
     LoadFromText(Text);
 }
 
-void TSettings::Save() const
+bool TSettings::Save() const
 {
-  // A failed save leaves the old file as it was and is not reported.
-  WriteFileAtomic(FFileName, SaveToText());
+  return WriteFileAtomic(FFileName, SaveToText());
 }
 
 std::string TSettings::SaveToText() const

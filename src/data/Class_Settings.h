@@ -13,7 +13,7 @@ public:
 
   const std::string& FileName() const { return FFileName; }
   void Load();
-  void Save() const;
+  bool Save() const; // false when the file could not be written; it is then unchanged
   // The object text of all properties, as Save writes it; and the applying reader of Load.
   std::string SaveToText() const;
   void LoadFromText(const std::string& Text);

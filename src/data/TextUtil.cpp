@@ -1,8 +1,9 @@
 #include "data/TextUtil.h"
 
+#include "data/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -83,15 +84,6 @@ bool WriteFileAtomic(const std::string& FileName, const std::string& Content)
 {
   if (FileName.empty())
     return false;
-  // QSaveFile writes a temporary file beside the target, syncs it to disk on commit and only
-  // then renames it over the target; on any failure the target keeps its old content.
-  QSaveFile File(NativePath(FileName));
-  if (!File.open(QIODevice::WriteOnly))
-    return false;
-  const auto Size = static_cast<qint64>(Content.size());
-  if (File.write(Content.data(), Size) != Size) {
-    File.cancelWriting();
-    return false;
-  }
-  return File.commit();
+  TAtomicFile File(FileName);
+  return File.Open() && File.Write(Content) && File.Commit();
 }

@@ -1,9 +1,9 @@
 #include "engine/BmpCodec.h"
 
+#include "data/AtomicFile.h"
 #include "engine/PictureLimits.h"
 
 #include <QColor>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -489,9 +489,8 @@ bool SaveBmpFile(const QImage& Image, const std::string& FileName)
   TBmpLayout L;
   if (!Layout(Image, 0, L))
     return false;
-  QSaveFile File(QString::fromLocal8Bit(FileName));
-  if (!File.open(QIODevice::WriteOnly) ||
-      File.write(L.Header.data(), qint64(L.Header.size())) != qint64(L.Header.size()))
+  TAtomicFile File(FileName);
+  if (!File.Open() || !File.Write(L.Header))
     return false;
   // A few hundred kilobytes at a time: the file never has to exist in memory as a whole.
   const int RowsPerChunk = std::max<int>(1, int((256 << 10) / L.Stride));
@@ -501,9 +500,9 @@ bool SaveBmpFile(const QImage& Image, const std::string& FileName)
     Chunk.assign(L.Stride * size_t(Rows), '\0');
     for (int i = 0; i < Rows; ++i)
       WriteRow(L.Src, Y - i, L.Bits, Chunk.data() + size_t(i) * L.Stride);
-    if (File.write(Chunk.data(), qint64(Chunk.size())) != qint64(Chunk.size()))
+    if (!File.Write(Chunk))
       return false;
     Y -= Rows;
   }
-  return File.commit(); // flushed to disk, then renamed over the old file
+  return File.Commit(); // flushed, then renamed over the old file
 }

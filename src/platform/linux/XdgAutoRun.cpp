@@ -1,9 +1,10 @@
 #include "platform/linux/XdgAutoRun.h"
 
+#include "data/TextUtil.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdlib>
 
 namespace {
@@ -89,10 +90,7 @@ void TXdgAutoRun::UpdateAutoRun(const std::string& ExePath, bool AutoRun, bool A
   if (ExePath.empty() || ExePath.find('\0') != std::string::npos)
     return;
   QDir().mkpath(QFileInfo(Path).absolutePath());
-  QSaveFile File(Path);
-  if (!File.open(QIODevice::WriteOnly))
-    return;
-  const std::string Text = AutoStartFileText(ExePath, AutoExit);
-  File.write(Text.data(), qint64(Text.size()));
-  File.commit();
+  // A failed write keeps the entry that was there: a cut entry could start nothing or the
+  // program without its "autoexit".
+  WriteFileAtomic(Path.toStdString(), AutoStartFileText(ExePath, AutoExit));
 }

@@ -1,0 +1,50 @@
+#include "data/AtomicFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+TAtomicFile::TAtomicFile(const std::string& FileName)
+    : FFile(std::make_unique<QSaveFile>(QFile::decodeName(QByteArray::fromStdString(FileName))))
+{
+}
+
+TAtomicFile::~TAtomicFile() = default;
+
+// Unbuffered: a buffered QSaveFile reports a write that fails only when its buffer is flushed
+// at commit (a full disk) nowhere, and commit() then renames the short file over the old one.
+// Without the buffer each write says at once how many bytes reached the file.
+bool TAtomicFile::Open()
+{
+  FFailed =
+      FFile->fileName().isEmpty() || !FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  return !FFailed;
+}
+
+bool TAtomicFile::Write(std::string_view Data)
+{
+  if (FFailed || !FFile->isOpen())
+    return false;
+  const auto Size = static_cast<qint64>(Data.size());
+  // A short count comes without an error code, so the count is what tells.
+  if (Size > 0 && FFile->write(Data.data(), Size) != Size)
+    Fail();
+  return !FFailed;
+}
+
+bool TAtomicFile::Commit()
+{
+  if (FFailed || !FFile->isOpen())
+    return false;
+  if (!FFile->flush() || FFile->error() != QFileDevice::NoError) {
+    Fail();
+    return false;
+  }
+  return FFile->commit(); // synced to disk, then renamed over the old file
+}
+
+void TAtomicFile::Fail()
+{
+  FFailed = true;
+  if (FFile->isOpen())
+    FFile->cancelWriting(); // commit() now discards the temporary file
+}

@@ -79,14 +79,27 @@ template <auto Setter, const auto& Names> bool ReadEnum(TSettings& S, const TVal
   return false;
 }
 
-// Integers that the property's type cannot hold are a wrong kind rather than cut to fit.
+// An integer that the property cannot hold is passed over: the property keeps the value it had
+// (cut to fit, a count, interval or date would be some unrelated number), and the lines after
+// it are still read.
 template <auto Setter> bool ReadInteger(TSettings& S, const TValue& V)
 {
   using TInt = TArgOf<Setter>;
-  if (V.Kind != TValue::vkInteger || V.Integer < std::numeric_limits<TInt>::min() ||
-      V.Integer > std::numeric_limits<TInt>::max())
+  if (V.Kind != TValue::vkInteger)
     return false;
-  (S.*Setter)(static_cast<TInt>(V.Integer));
+  if (V.Integer >= std::numeric_limits<TInt>::min() &&
+      V.Integer <= std::numeric_limits<TInt>::max())
+    (S.*Setter)(static_cast<TInt>(V.Integer));
+  return true;
+}
+
+// A hot key is a 16-bit property: it takes the low 16 bits of any integer, as a 16-bit property
+// of the streaming system does.
+template <auto Setter> bool ReadShortCut(TSettings& S, const TValue& V)
+{
+  if (V.Kind != TValue::vkInteger)
+    return false;
+  (S.*Setter)(static_cast<TShortCut>(static_cast<uint64_t>(V.Integer) & 0xFFFF));
   return true;
 }
 
@@ -147,9 +160,9 @@ const TPropertyRule Rules[] = {
     {"CalTextOptn", WriteEnum<&T::CalTextOptn, CalTextOptnNames>,
      ReadEnum<&T::SetCalTextOptn, CalTextOptnNames>},
     {"CalOpacity", WriteInteger<&T::CalOpacity>, ReadInteger<&T::SetCalOpacity>},
-    {"HotChangeBG", WriteInteger<&T::HotChangeBG>, ReadInteger<&T::SetHotChangeBG>},
-    {"HotFavBG", WriteInteger<&T::HotFavBG>, ReadInteger<&T::SetHotFavBG>},
-    {"HotClearBG", WriteInteger<&T::HotClearBG>, ReadInteger<&T::SetHotClearBG>},
+    {"HotChangeBG", WriteInteger<&T::HotChangeBG>, ReadShortCut<&T::SetHotChangeBG>},
+    {"HotFavBG", WriteInteger<&T::HotFavBG>, ReadShortCut<&T::SetHotFavBG>},
+    {"HotClearBG", WriteInteger<&T::HotClearBG>, ReadShortCut<&T::SetHotClearBG>},
     {"CurBGFile", WriteString<&T::CurBGFile>, ReadString<&T::SetCurBGFile>},
     {"AutoChangeBGFile", WriteString<&T::AutoChangeBGFile>, ReadString<&T::SetAutoChangeBGFile>},
     {"SkipSize", WriteInteger<&T::SkipSize>, ReadInteger<&T::SetSkipSize>},
@@ -213,7 +226,8 @@ std::string TSettings::SaveToText() const
 }
 
 // Nothing is applied unless the whole text parses; then the properties are applied in file
-// order up to the first one that is unknown or has a value of the wrong kind.
+// order up to the first one that is unknown or has a value of the wrong kind (an integer out of
+// its property's range is not a wrong kind).
 void TSettings::LoadFromText(const std::string& Text)
 {
   std::vector<TObjectProperty> Properties;

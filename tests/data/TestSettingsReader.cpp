@@ -1,6 +1,6 @@
 // settings.cfg as read: the object text grammar, round trips of odd strings, the rule that a
-// broken file changes nothing and that applying stops at the first unusable line, and the
-// recent list.
+// broken file changes nothing and that applying stops at the first unusable line, integers out
+// of their property's range, and the recent list.
 
 #include "DataFixture.h"
 #include "core/Common.h"
@@ -65,6 +65,8 @@ private slots:
   void syntaxErrorKeepsDefaults();
   void stopsAtFirstFault_data();
   void stopsAtFirstFault();
+  void outOfRangeIntegers_data();
+  void outOfRangeIntegers();
   void roundTrip_data();
   void roundTrip();
   void fullRoundTrip();
@@ -217,10 +219,6 @@ void TestSettingsReader::stopsAtFirstFault_data()
   Row("real for an integer", "  DayInterval = 2.5\r\n");
   Row("identifier for a string", "  FavBG = abc\r\n");
   Row("string for a real", "  CalX = '0.5'\r\n");
-  Row("integer beyond 32 bits", "  DayInterval = 2147483648\r\n");
-  Row("hexadecimal beyond 32 bits", "  DayInterval = $FFFFFFFF\r\n");
-  Row("hot key beyond 16 bits", "  HotFavBG = 65536\r\n");
-  Row("negative hot key", "  HotFavBG = -1\r\n");
   Row("number in the recent list", "  RecentBGList.Strings = ('a' 5)\r\n");
   Row("set for an integer", "  DayInterval = [1]\r\n");
   QTest::newRow("fault in first line") << QByteArray("  Bogus = 1\r\n") + Before + After
@@ -231,6 +229,41 @@ void TestSettingsReader::stopsAtFirstFault_data()
 }
 
 void TestSettingsReader::stopsAtFirstFault()
+{
+  QFETCH(QByteArray, body);
+  QFETCH(QByteArrayList, expected);
+  CheckProperties(*FromFile(FDir, Object(body)), expected);
+}
+
+// An integer that its property cannot hold changes that one property only: a hot key takes the
+// low 16 bits, any other integer property keeps the value it had. Reading goes on after it.
+void TestSettingsReader::outOfRangeIntegers_data()
+{
+  QTest::addColumn<QByteArray>("body");
+  QTest::addColumn<QByteArrayList>("expected");
+
+  const QByteArray Before = "  DayInterval = 9\r\n";
+  const QByteArray After = "  SkipSize = 7\r\n  AutoRun = False\r\n";
+  const QByteArrayList Read = {"DayInterval = 9", "SkipSize = 7", "AutoRun = False"};
+  const auto Row = [&](const char* Name, const QByteArray& Line, const QByteArray& Result) {
+    QTest::newRow(Name) << Before + Line + After << Read + QByteArrayList{Result};
+  };
+  Row("hot key beyond 16 bits", "  HotChangeBG = 70000\r\n", "HotChangeBG = 4464");
+  Row("hot key of 65536", "  HotFavBG = 65536\r\n", "HotFavBG = 0");
+  Row("negative hot key", "  HotFavBG = -1\r\n", "HotFavBG = 65535");
+  Row("hot key beyond 32 bits", "  HotClearBG = $100000041\r\n", "HotClearBG = 65");
+  Row("integer beyond 32 bits", "  TimeInterval = 2147483648\r\n", "TimeInterval = 1800");
+  Row("integer below 32 bits", "  LastChangeDate = -2147483649\r\n", "LastChangeDate = 0");
+  Row("hexadecimal beyond 32 bits", "  ChangeCount = $FFFFFFFF\r\n", "ChangeCount = 0");
+  Row("earlier value of the property kept", "  DayInterval = 4294967296\r\n", "DayInterval = 9");
+  Row("recent list limit beyond 32 bits", "  RecentListMax = 9999999999\r\n", "RecentListMax = 10");
+  // A wrong kind still stops reading there.
+  QTest::newRow("then a wrong kind")
+      << Before + "  HotFavBG = 70000\r\n  DayInterval = 'x'\r\n" + After
+      << QByteArrayList{"DayInterval = 9", "HotFavBG = 4464", "SkipSize = 20480", "AutoRun = True"};
+}
+
+void TestSettingsReader::outOfRangeIntegers()
 {
   QFETCH(QByteArray, body);
   QFETCH(QByteArrayList, expected);

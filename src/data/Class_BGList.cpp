@@ -16,6 +16,14 @@ TBGPos PositionOf(int Value)
     return bpAuto;
   return static_cast<TBGPos>(Value);
 }
+
+TBGItem ItemFromLine(const std::string& Line)
+{
+  TBGItem Item;
+  Item.BGFile = TExList::ReadTag(Line, TagFile);
+  Item.Position = PositionOf(TExList::ReadIntTag(Line, TagPosition));
+  return Item;
+}
 } // namespace
 
 TBGList::TBGList(const std::string& FileName) : TExList(FileName)
@@ -93,8 +101,12 @@ std::string TBGList::RecordLine(int Index) const
 
 void TBGList::AddRecordFromLine(const std::string& Line)
 {
-  auto Item = std::make_unique<TBGItem>();
-  Item->BGFile = ReadTag(Line, TagFile);
-  Item->Position = PositionOf(ReadIntTag(Line, TagPosition));
-  FItems.push_back(std::move(Item));
+  FItems.push_back(std::make_unique<TBGItem>(ItemFromLine(Line)));
+}
+
+bool TBGList::LineHoldsRecord(const std::string& Line, int Index) const
+{
+  const TBGItem Back = ItemFromLine(Line);
+  const TBGItem& Item = Items(Index);
+  return Back.BGFile == Item.BGFile && Back.Position == Item.Position;
 }

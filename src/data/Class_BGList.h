@@ -30,6 +30,7 @@ protected:
   void ReadRecords(const std::string& FileName, bool Append) override;
   std::string RecordLine(int Index) const override;
   void AddRecordFromLine(const std::string& Line) override;
+  bool LineHoldsRecord(const std::string& Line, int Index) const override;
 
 private:
   std::vector<std::unique_ptr<TBGItem>> FItems;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <new>
+#include <string_view>
 
 TExList::TExList(std::string FileName) : FFileName(std::move(FileName)) {}
 
@@ -86,8 +87,14 @@ std::vector<std::string> TExList::SplitLines(const std::string& Text)
 bool TExList::WriteLines(const std::string& FileName)
 {
   std::string Content;
-  for (int I = 0; I < Count(); ++I)
-    Content += RecordLine(I) + "\r\n";
+  for (int I = 0; I < Count(); ++I) {
+    const std::string Line = RecordLine(I);
+    // A name with a line break, a NUL or tags of the format in it would come back split, cut
+    // short or with other fields: such a record stays out of the file (and in the list).
+    if (Line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos &&
+        LineHoldsRecord(Line, I))
+      Content += Line + "\r\n";
+  }
   return WriteFileAtomic(FileName, Content);
 }
 

@@ -41,6 +41,8 @@ protected:
   // Shared by both subclasses: the line of each record, and the reading loop.
   virtual std::string RecordLine(int Index) const = 0;
   virtual void AddRecordFromLine(const std::string& Line) = 0;
+  // True when Line, read back, gives the record at Index exactly.
+  virtual bool LineHoldsRecord(const std::string& Line, int Index) const = 0;
   bool WriteLines(const std::string& FileName);
   void ReadLines(const std::string& FileName, bool Append);
 

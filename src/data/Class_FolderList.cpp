@@ -16,6 +16,15 @@ const char TrailingSeparator = '\\';
 const char* const Separators = "/";
 const char TrailingSeparator = '/';
 #endif
+
+TFolderItem ItemFromLine(const std::string& Line)
+{
+  TFolderItem Item;
+  Item.Folder = TExList::ReadTag(Line, TagFolder);
+  Item.SubFolders = TExList::ReadBoolTag(Line, TagSubFolders);
+  Item.InUse = TExList::ReadBoolTag(Line, TagInUse);
+  return Item;
+}
 } // namespace
 
 TFolderList::TFolderList(const std::string& FileName) : TExList(FileName)
@@ -93,9 +102,13 @@ std::string TFolderList::RecordLine(int Index) const
 
 void TFolderList::AddRecordFromLine(const std::string& Line)
 {
-  auto Item = std::make_unique<TFolderItem>();
-  Item->Folder = ReadTag(Line, TagFolder);
-  Item->SubFolders = ReadBoolTag(Line, TagSubFolders);
-  Item->InUse = ReadBoolTag(Line, TagInUse);
-  FItems.push_back(std::move(Item));
+  FItems.push_back(std::make_unique<TFolderItem>(ItemFromLine(Line)));
+}
+
+bool TFolderList::LineHoldsRecord(const std::string& Line, int Index) const
+{
+  const TFolderItem Back = ItemFromLine(Line);
+  const TFolderItem& Item = Items(Index);
+  return Back.Folder == Item.Folder && Back.SubFolders == Item.SubFolders &&
+         Back.InUse == Item.InUse;
 }

@@ -36,6 +36,8 @@ private slots:
   void getBGPos_data();
   void getBGPos();
   void saveIsByteExact();
+  void namesTheFormatCannotHold_data();
+  void namesTheFormatCannotHold();
 
 private:
   QString ListFile() const { return FDir->filePath("bglist.cfg"); }
@@ -139,6 +141,42 @@ void TestBGList::saveIsByteExact()
     List.Save();
   }
   QCOMPARE(ReadBytes(ListFile()), QByteArray(""));
+}
+
+// A record that would not read back as it is is left out of the file; the others are written,
+// and the list keeps it while the program runs.
+void TestBGList::namesTheFormatCannotHold_data()
+{
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<bool>("stored");
+
+  QTest::newRow("angle brackets") << QByteArray("/p/<a> b>.jpg") << 2 << true;
+  QTest::newRow("position tag that agrees") << QByteArray("/p/<pos>2</pos>.jpg") << 2 << true;
+  QTest::newRow("line feed") << QByteArray("/p/a\nb.jpg") << 2 << false;
+  QTest::newRow("carriage return") << QByteArray("/p/a\rb.jpg") << 2 << false;
+  QTest::newRow("own closing tag") << QByteArray("/p/a</fn>b.jpg") << 2 << false;
+  QTest::newRow("other position") << QByteArray("/p/<pos>5</pos>.jpg") << 2 << false;
+  QTest::newRow("NUL") << QByteArray("/p/a\0b.jpg", 10) << 2 << false;
+}
+
+void TestBGList::namesTheFormatCannotHold()
+{
+  QFETCH(QByteArray, file);
+  QFETCH(int, position);
+  QFETCH(bool, stored);
+  TBGList List(Std(ListFile()));
+  List.Add(Item("/before.jpg", bpTile));
+  List.Add(Item(file.toStdString(), TBGPos(position)));
+  List.Add(Item("/after.jpg", bpCenter));
+  QVERIFY(List.Save());
+  const QByteArray Odd = file + "|" + QByteArray::number(position);
+  QCOMPARE(Records(List), (QByteArrayList{"/before.jpg|6", Odd, "/after.jpg|5"}));
+  const TBGList Back(Std(ListFile()));
+  if (stored)
+    QCOMPARE(Records(Back), (QByteArrayList{"/before.jpg|6", Odd, "/after.jpg|5"}));
+  else
+    QCOMPARE(Records(Back), (QByteArrayList{"/before.jpg|6", "/after.jpg|5"}));
 }
 
 QTEST_GUILESS_MAIN(TestBGList)

@@ -42,6 +42,8 @@ private slots:
   void missingFileAndEmptyName();
   void saveIsByteExact();
   void failedSaveChangesNothing();
+  void namesTheFormatCannotHold_data();
+  void namesTheFormatCannotHold();
   void displayName_data();
   void displayName();
   void indexOfFolder_data();
@@ -160,6 +162,46 @@ void TestFolderList::failedSaveChangesNothing()
   QVERIFY(QFileInfo(Path("taken.cfg")).isDir());
   QCOMPARE(ReadBytes(Path("taken.cfg/keep")), QByteArray("x"));
   QCOMPARE(Taken.Count(), 1);
+}
+
+// A record that would not read back as it is (split, cut short, flags switched on) is left out
+// of the file; the others are written, and the list keeps it while the program runs.
+void TestFolderList::namesTheFormatCannotHold_data()
+{
+  QTest::addColumn<QByteArray>("folder");
+  QTest::addColumn<bool>("sub");
+  QTest::addColumn<bool>("stored");
+
+  QTest::newRow("angle brackets") << QByteArray("/p/<a> b>") << false << true;
+  QTest::newRow("own opening tag") << QByteArray("/p/<fd>x") << false << true;
+  QTest::newRow("flag tags that agree") << QByteArray("/p/<sub>1</sub>") << true << true;
+  QTest::newRow("line feed") << QByteArray("/p/a\nb") << false << false;
+  QTest::newRow("carriage return") << QByteArray("/p/a\rb") << false << false;
+  QTest::newRow("CR LF at the end") << QByteArray("/p/a\r\n") << false << false;
+  QTest::newRow("own closing tag") << QByteArray("/p/a</fd>b") << false << false;
+  QTest::newRow("sub-folder flag") << QByteArray("/p/<sub>1</sub>") << false << false;
+  QTest::newRow("in-use flag") << QByteArray("/p/<use>0</use>") << false << false;
+  QTest::newRow("NUL") << QByteArray("/p/a\0b", 6) << false << false;
+}
+
+void TestFolderList::namesTheFormatCannotHold()
+{
+  QFETCH(QByteArray, folder);
+  QFETCH(bool, sub);
+  QFETCH(bool, stored);
+  const QString File = Path("folderlist.cfg");
+  TFolderList List(Std(File));
+  List.Add(Folder("/before", true, false));
+  List.Add(Folder(folder.toStdString(), sub, true));
+  List.Add(Folder("/after"));
+  QVERIFY(List.Save());
+  const QByteArray Odd = folder + "|" + (sub ? "1" : "0") + "|1";
+  QCOMPARE(Records(List), (QByteArrayList{"/before|1|0", Odd, "/after|0|1"}));
+  const TFolderList Back(Std(File));
+  if (stored)
+    QCOMPARE(Records(Back), (QByteArrayList{"/before|1|0", Odd, "/after|0|1"}));
+  else
+    QCOMPARE(Records(Back), (QByteArrayList{"/before|1|0", "/after|0|1"}));
 }
 
 void TestFolderList::displayName_data()

@@ -57,6 +57,7 @@ std::vector<std::string_view> Lines(std::string_view Text)
 bool TProfileFile::Load(const std::string& FileName)
 {
   FSections.clear();
+  FSectionIndex.clear();
   std::string Text;
   if (!ReadWholeFile(FileName, Text))
     return false;
@@ -67,10 +68,12 @@ bool TProfileFile::Load(const std::string& FileName)
 void TProfileFile::LoadFromText(std::string_view Text)
 {
   FSections.clear();
+  FSectionIndex.clear();
   if (Text.substr(0, 3) == "\xEF\xBB\xBF")
     Text.remove_prefix(3);
-  TSection* Current = nullptr;
-  TSection Ignored; // the lines of a repeated section go nowhere
+  // An index, not a pointer: the vector moves its sections as it grows.
+  constexpr size_t NoSection = size_t(-1);
+  size_t Current = NoSection; // also for the lines of a repeated section, which go nowhere
   for (std::string_view Line : Lines(Text)) {
     Line = Trimmed(Line);
     if (Line.empty() || Line.front() == ';')
@@ -79,34 +82,32 @@ void TProfileFile::LoadFromText(std::string_view Text)
       const size_t Close = Line.find(']');
       const std::string_view Name =
           Trimmed(Line.substr(1, Close == Line.npos ? Line.npos : Close - 1));
-      if (Find(Name)) {
-        Current = &Ignored;
-      } else {
-        FSections.push_back({std::string(Name), {}});
-        Current = &FSections.back();
-      }
+      const auto [At, Added] = FSectionIndex.try_emplace(LowerAZ(Name), FSections.size());
+      Current = Added ? At->second : NoSection;
+      if (Added)
+        FSections.push_back({std::string(Name), {}, {}});
       continue;
     }
     const size_t Eq = Line.find('=');
-    if (!Current || Eq == std::string_view::npos)
+    if (Current == NoSection || Eq == std::string_view::npos)
       continue;
     const std::string_view Key = Trimmed(Line.substr(0, Eq));
-    if (Key.empty())
-      continue;
-    bool Known = false;
-    for (const auto& Entry : Current->Entries)
-      Known = Known || SameTextAZ(Entry.first, Key);
-    if (!Known)
-      Current->Entries.emplace_back(Key, CutValue(Unquoted(Trimmed(Line.substr(Eq + 1)))));
+    if (!Key.empty())
+      AddEntry(FSections[Current], Key, CutValue(Unquoted(Trimmed(Line.substr(Eq + 1)))));
   }
+}
+
+// The first of repeated keys counts.
+void TProfileFile::AddEntry(TSection& S, std::string_view Key, std::string_view Value)
+{
+  if (S.KeyIndex.try_emplace(LowerAZ(Key), S.Entries.size()).second)
+    S.Entries.emplace_back(Key, Value);
 }
 
 const TProfileFile::TSection* TProfileFile::Find(std::string_view Section) const
 {
-  for (const TSection& S : FSections)
-    if (SameTextAZ(S.Name, Section))
-      return &S;
-  return nullptr;
+  const auto At = FSectionIndex.find(LowerAZ(Section));
+  return At == FSectionIndex.end() ? nullptr : &FSections[At->second];
 }
 
 bool TProfileFile::HasSection(std::string_view Section) const
@@ -134,10 +135,11 @@ std::vector<std::string> TProfileFile::KeyNames(std::string_view Section) const
 std::string TProfileFile::Value(std::string_view Section, std::string_view Key,
                                 const std::string& Default) const
 {
-  if (const TSection* S = Find(Section))
-    for (const auto& Entry : S->Entries)
-      if (SameTextAZ(Entry.first, Key))
-        return Entry.second;
+  if (const TSection* S = Find(Section)) {
+    const auto At = S->KeyIndex.find(LowerAZ(Key));
+    if (At != S->KeyIndex.end())
+      return S->Entries[At->second].second;
+  }
   return Default;
 }
 

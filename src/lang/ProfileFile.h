@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,13 +27,19 @@ public:
                     const std::string& Default = {}) const;
 
 private:
+  // Names are looked up through indexes keyed by the name with A-Z folded, so that reading and
+  // each look-up take the same time however many sections and keys come before.
+  using TIndex = std::unordered_map<std::string, size_t>;
   struct TSection {
     std::string Name;
     std::vector<std::pair<std::string, std::string>> Entries;
+    TIndex KeyIndex;
   };
   const TSection* Find(std::string_view Section) const;
+  static void AddEntry(TSection& S, std::string_view Key, std::string_view Value);
 
   std::vector<TSection> FSections;
+  TIndex FSectionIndex;
 };
 
 // An integer the way language files write sizes: decimal, or hexadecimal after "0x" or "$",

@@ -220,6 +220,16 @@ private slots:
     QTest::newRow("first section wins")
         << QByteArray("[Strings]\nS_NONE=first\n[Strings]\nS_NONE=second\nS_NO=x\n") << "S_NO"
         << "";
+    QTest::newRow("first key wins over later keys, any case")
+        << QByteArray("[Strings]\nS_NONE=first\nS_YES=y\nS_None=third\n") << "S_NONE"
+        << "first";
+    QTest::newRow("repeated section in other case, after another")
+        << QByteArray("[Strings]\nS_NONE=a\n[Info]\nName=x\n[STRINGS]\nS_NO=x\nS_NONE=b\n")
+        << "S_NO"
+        << "";
+    QTest::newRow("case of non-ASCII letters matters")
+        << QByteArray("[Strings]\nS_\xC3\x89=upper\nS_\xC3\xA9=lower\n")
+        << QString::fromUtf8("S_\xC3\xA9") << "lower";
     QTest::newRow("CRLF and BOM") << QByteArray("\xEF\xBB\xBF[Strings]\r\nS_NONE=(none)\r\n")
                                   << "S_NONE"
                                   << "(none)";

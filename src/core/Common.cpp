@@ -4,11 +4,13 @@
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
 #include "lang/Class_MultiLan.h"
+#include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -43,16 +45,27 @@ bool UsableFolder(const std::string& Dir)
   QTemporaryFile Probe(Path + QStringLiteral("/.write-test-XXXXXX"));
   return Probe.open();
 }
+
+// A name that makes exactly one folder inside the program's folder: no separators, no way up,
+// no line breaks or other control characters.
+bool UsableFolderName(const std::string& Name)
+{
+  if (Name.empty() || Name == "." || Name.find("..") != std::string::npos)
+    return false;
+  return std::none_of(Name.begin(), Name.end(), [](char C) {
+    const auto U = static_cast<unsigned char>(C);
+    return C == '/' || C == '\\' || U < 0x20 || U == 0x7F;
+  });
+}
 } // namespace
 
+// The account name comes from the system, not from USER or LOGNAME: those are whatever the
+// starting process put there, and the data folder is built from the name.
 std::string UserFolderName()
 {
-  for (const char* Var : {"USER", "LOGNAME", "USERNAME"}) {
-    const QString Name = qEnvironmentVariable(Var);
-    if (!Name.isEmpty())
-      return Name.toStdString() + "/";
-  }
-  return "All Users/";
+  const TPlatform* P = PlatformInstalled() ? &Platform() : nullptr;
+  const std::string Name = P && P->Account ? P->Account->AccountName() : std::string();
+  return UsableFolderName(Name) ? Name + "/" : "All Users/";
 }
 
 void SetUpFoldersAt(const std::string& ProgramDir)

@@ -33,7 +33,9 @@ extern std::unique_ptr<TFolderList> FolderList;
 extern std::unique_ptr<TBGList> BGList;
 extern std::unique_ptr<TMultiLan> MultiLan;
 
-// The signed-in user's name followed by "/", or "All Users/" when it cannot be read.
+// The name of the account the program runs under (from the platform's account service) followed
+// by "/"; "All Users/" when it cannot be read or would not make one folder (a separator, "..",
+// a control character).
 std::string UserFolderName();
 // Sets AppDir (the executable's folder) and makes it current, then sets and creates DataDir.
 void SetUpFolders();

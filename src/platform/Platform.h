@@ -86,6 +86,14 @@ public:
   virtual bool Switch(const TDisplayMode& Mode) = 0;
 };
 
+// The account the program runs under, as the system records it (not as the environment says).
+class IUserAccount {
+public:
+  virtual ~IUserAccount() = default;
+  // The account's name; empty when it cannot be read.
+  virtual std::string AccountName() = 0;
+};
+
 // The set of services; members not provided by an implementation stay empty.
 struct TPlatform {
   std::unique_ptr<IWallpaperSetter> Wallpaper;
@@ -93,6 +101,7 @@ struct TPlatform {
   std::unique_ptr<IGlobalHotKeys> HotKeys;
   std::unique_ptr<IAutoRun> AutoRun;
   std::unique_ptr<IDisplayModes> DisplayModes;
+  std::unique_ptr<IUserAccount> Account;
 
   virtual ~TPlatform() = default;
 };

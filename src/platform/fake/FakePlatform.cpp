@@ -29,6 +29,7 @@ TFakePlatform& InstallFakePlatform()
   P->FakeHotKeys = Install(P->HotKeys, std::make_unique<TFakeHotKeys>());
   P->FakeAutoRun = Install(P->AutoRun, std::make_unique<TFakeAutoRun>());
   P->FakeDisplayModes = Install(P->DisplayModes, std::make_unique<TFakeDisplayModes>());
+  P->FakeAccount = Install(P->Account, std::make_unique<TFakeUserAccount>());
   TFakePlatform& Ref = *P;
   InstallPlatform(std::move(P));
   return Ref;

@@ -35,6 +35,7 @@ struct TFakePlatform : TPlatform {
   TFakeHotKeys* FakeHotKeys = nullptr;
   TFakeAutoRun* FakeAutoRun = nullptr;
   TFakeDisplayModes* FakeDisplayModes = nullptr;
+  TFakeUserAccount* FakeAccount = nullptr;
 };
 
 // Installs a fresh set of fakes and returns it (owned by the installed platform).

@@ -39,6 +39,12 @@ public:
   std::vector<TAutoRunCall> Calls;
 };
 
+class TFakeUserAccount : public IUserAccount {
+public:
+  std::string AccountName() override { return Name; }
+  std::string Name = "tester";
+};
+
 class TFakeDisplayModes : public IDisplayModes {
 public:
   std::vector<TDisplayMode> Modes() override { return List; }

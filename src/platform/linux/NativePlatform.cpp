@@ -4,6 +4,7 @@
 #include "platform/linux/Class_LinuxWallpaper.h"
 #include "platform/linux/DesktopSession.h"
 #include "platform/linux/NoHotKeys.h"
+#include "platform/linux/PosixAccount.h"
 #include "platform/linux/PortalHotKeys.h"
 #include "platform/linux/X11DisplayModes.h"
 #include "platform/linux/X11HotKeys.h"
@@ -18,6 +19,7 @@ std::unique_ptr<TPlatform> CreateNativePlatform()
   P->Wallpaper = std::make_unique<TLinuxWallpaper>(Desktop, Session);
   P->Desktop = std::make_unique<TLinuxDesktopInfo>(Desktop);
   P->AutoRun = std::make_unique<TXdgAutoRun>();
+  P->Account = std::make_unique<TPosixAccount>();
   if (Session == TSessionKind::X11) {
     P->HotKeys = std::make_unique<TX11HotKeys>();
     P->DisplayModes = std::make_unique<TX11DisplayModes>();

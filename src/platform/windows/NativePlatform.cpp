@@ -1,5 +1,6 @@
 #include "platform/NativePlatform.h"
 
+#include "platform/windows/Class_WinAccount.h"
 #include "platform/windows/Class_WinAutoRun.h"
 #include "platform/windows/Class_WinDesktopInfo.h"
 #include "platform/windows/Class_WinDisplayModes.h"
@@ -14,5 +15,6 @@ std::unique_ptr<TPlatform> CreateNativePlatform()
   P->HotKeys = std::make_unique<TWinHotKeys>();
   P->AutoRun = std::make_unique<TWinAutoRun>();
   P->DisplayModes = std::make_unique<TWinDisplayModes>();
+  P->Account = std::make_unique<TWinAccount>();
   return P;
 }

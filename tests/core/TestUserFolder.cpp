@@ -1,0 +1,135 @@
+// The user's data folder: named after the account the system runs the program under, whatever
+// the environment says, and always a folder inside the program's folder.
+
+#include "core/Common.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/linux/PosixAccount.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+// The account name as the password database gives it, read here without the program's code.
+std::string OwnAccount()
+{
+  const passwd* Entry = getpwuid(geteuid());
+  return Entry ? Entry->pw_name : "";
+}
+
+// Sets or, for a null value, removes an environment variable for the life of the object.
+class TEnvironment {
+public:
+  void Set(const char* Name, const char* Value)
+  {
+    if (!FSaved.count(Name))
+      FSaved[Name] = qgetenv(Name);
+    if (Value)
+      qputenv(Name, Value);
+    else
+      qunsetenv(Name);
+  }
+  ~TEnvironment()
+  {
+    for (const auto& [Name, Value] : FSaved)
+      if (Value.isNull())
+        qunsetenv(Name.c_str());
+      else
+        qputenv(Name.c_str(), Value);
+  }
+
+private:
+  std::map<std::string, QByteArray> FSaved;
+};
+} // namespace
+
+class TestUserFolder : public QObject {
+  Q_OBJECT
+
+private slots:
+  void systemAccountWhateverTheEnvironment_data();
+  void systemAccountWhateverTheEnvironment();
+  void namesThatCannotBeAFolder_data();
+  void namesThatCannotBeAFolder();
+  void noAccountService();
+};
+
+void TestUserFolder::systemAccountWhateverTheEnvironment_data()
+{
+  QTest::addColumn<QByteArray>("value"); // for USER, LOGNAME and USERNAME; null: unset
+
+  QTest::newRow("unset") << QByteArray();
+  QTest::newRow("empty") << QByteArray("");
+  QTest::newRow("another user") << QByteArray("someone-else");
+  QTest::newRow("parent folder") << QByteArray("../x");
+  QTest::newRow("absolute path") << QByteArray("/etc");
+}
+
+void TestUserFolder::systemAccountWhateverTheEnvironment()
+{
+  QFETCH(QByteArray, value);
+  const std::string Own = OwnAccount();
+  if (Own.empty())
+    QSKIP("this account has no entry in the password database");
+  TEnvironment Env;
+  for (const char* Var : {"USER", "LOGNAME", "USERNAME"})
+    Env.Set(Var, value.isNull() ? nullptr : value.constData());
+  auto P = std::make_unique<TPlatform>();
+  P->Account = std::make_unique<TPosixAccount>();
+  InstallPlatform(std::move(P));
+  QCOMPARE(UserFolderName(), Own + "/");
+  QTemporaryDir Program;
+  SetUpFoldersAt(Program.path().toStdString());
+  QCOMPARE(QString::fromStdString(DataDir),
+           Program.path() + "/" + QString::fromStdString(Own) + "/");
+  QVERIFY(QDir(QString::fromStdString(DataDir)).exists());
+}
+
+void TestUserFolder::namesThatCannotBeAFolder_data()
+{
+  QTest::addColumn<QByteArray>("name");
+  QTest::addColumn<QByteArray>("folder");
+
+  QTest::newRow("plain") << QByteArray("alice") << QByteArray("alice/");
+  QTest::newRow("blank and dot") << QByteArray("Jean D. Dupont") << QByteArray("Jean D. Dupont/");
+  QTest::newRow("UTF-8") << QByteArray("m\xc3\xbcller") << QByteArray("m\xc3\xbcller/");
+  QTest::newRow("DOMAIN$ style") << QByteArray("svc$") << QByteArray("svc$/");
+  const QByteArray Shared = "All Users/";
+  QTest::newRow("empty") << QByteArray("") << Shared;
+  QTest::newRow("parent") << QByteArray("..") << Shared;
+  QTest::newRow("current") << QByteArray(".") << Shared;
+  QTest::newRow("up and across") << QByteArray("../x") << Shared;
+  QTest::newRow("dots inside") << QByteArray("a..b") << Shared;
+  QTest::newRow("slash") << QByteArray("a/b") << Shared;
+  QTest::newRow("absolute") << QByteArray("/etc") << Shared;
+  QTest::newRow("backslash") << QByteArray("..\\..\\x") << Shared;
+  QTest::newRow("line feed") << QByteArray("a\nb") << Shared;
+  QTest::newRow("tab") << QByteArray("a\tb") << Shared;
+  QTest::newRow("DEL") << QByteArray("a\x7f") << Shared;
+}
+
+// A name from the system that would not make one folder inside the program's folder gives the
+// shared folder instead.
+void TestUserFolder::namesThatCannotBeAFolder()
+{
+  QFETCH(QByteArray, name);
+  QFETCH(QByteArray, folder);
+  InstallFakePlatform().FakeAccount->Name = name.toStdString();
+  QCOMPARE(QByteArray::fromStdString(UserFolderName()), folder);
+  QTemporaryDir Program;
+  SetUpFoldersAt(Program.path().toStdString());
+  const QString Data = QDir::cleanPath(QString::fromStdString(DataDir));
+  QCOMPARE(QFileInfo(Data).absolutePath(), QDir::cleanPath(Program.path()));
+  QVERIFY(QFileInfo(Data).isDir());
+}
+
+void TestUserFolder::noAccountService()
+{
+  InstallPlatform(std::make_unique<TPlatform>());
+  QCOMPARE(UserFolderName(), std::string("All Users/"));
+}
+
+QTEST_GUILESS_MAIN(TestUserFolder)
+#include "TestUserFolder.moc"

@@ -10,8 +10,8 @@ TAtomicFile::TAtomicFile(const std::string& FileName)
 
 TAtomicFile::~TAtomicFile() = default;
 
-// Unbuffered: a buffered QSaveFile reports a write that fails only when its buffer is flushed
-// at commit (a full disk) nowhere, and commit() then renames the short file over the old one.
+// Unbuffered: with Qt's buffer, a write that fails only when commit() flushes the buffer (a
+// full disk) goes unreported, and commit() renames the short file over the old one (Qt 6.4).
 // Without the buffer each write says at once how many bytes reached the file.
 bool TAtomicFile::Open()
 {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 #include <pwd.h>
 #include <unistd.h>
 

@@ -129,6 +129,9 @@ void TThdAutoChange::Complete()
                         : FFiles.IndexOfNext(Settings->AutoChangeBGFile());
   const std::string Chosen = FFiles[Index];
   Settings->SetAutoChangeBGFile(Chosen);
+  // Stored before the picture is read: should reading it ever bring the program down, the next
+  // start goes on with the picture after it instead of failing on the same one again.
+  Settings->Save();
   ChangeBackground(Chosen);
 }
 

@@ -9,6 +9,8 @@
 #include "engine/ChangeBG.h"
 #include "engine/Thread_AutoChange.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QPointer>
 #include <QtTest>
 #include <set>
@@ -19,6 +21,26 @@ void RunChange()
 {
   const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
   TThdAutoChange::WaitFor(Thread);
+}
+
+QByteArray Encoded(const char* Format)
+{
+  QImage Img(320, 200, QImage::Format_RGB32);
+  for (int y = 0; y < Img.height(); ++y)
+    for (int x = 0; x < Img.width(); ++x)
+      Img.setPixel(x, y, qRgb(x & 255, y, (x * y) & 255));
+  QByteArray B;
+  QBuffer Buf(&B);
+  Buf.open(QIODevice::WriteOnly);
+  Img.save(&Buf, Format);
+  return B;
+}
+
+void Write(const std::string& Path, const QByteArray& Bytes)
+{
+  QFile F(QString::fromStdString(Path));
+  QVERIFY(F.open(QIODevice::WriteOnly));
+  QCOMPARE(F.write(Bytes), Bytes.size());
 }
 
 std::string PathOr(const TScanTree& Tree, const QString& Relative)
@@ -37,6 +59,10 @@ private slots:
   void twoScansAtOnceGiveTwoSuccessiveChanges();
   void shuffleMayPickTheCurrentPictureAgain();
   void scanUsesTheCopiesTakenAtCreation();
+  void failedPictureStillAdvancesTheSequence();
+  void pictureTruncatedAfterTheScan_data();
+  void pictureTruncatedAfterTheScan();
+  void folderDeletedDuringTheScan();
 };
 
 void TestAutoChange::completion_data()
@@ -187,6 +213,82 @@ void TestAutoChange::scanUsesTheCopiesTakenAtCreation()
   Settings->SetSkipSize(1000000);
   TThdAutoChange::WaitFor(Thread);
   QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/a.png"));
+}
+
+void TestAutoChange::failedPictureStillAdvancesTheSequence()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/a.png", "P/b.png"}));
+  Write(Tree.Path("P/a.png"), QByteArray(30000, 'x'));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  RunChange();
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{ncLoadFailed});
+  QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/a.png"));
+  // The pick is stored before the picture is read: should reading it bring the program down,
+  // the next start goes on with the picture after it.
+  const TSettings Stored(Settings->FileName());
+  QCOMPARE(Stored.AutoChangeBGFile(), Tree.Path("P/a.png"));
+  RunChange();
+  QCOMPARE(Settings->CurBGFile(), Tree.Path("P/b.png"));
+  QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(1));
+}
+
+void TestAutoChange::pictureTruncatedAfterTheScan_data()
+{
+  QTest::addColumn<QString>("Name");
+  QTest::addColumn<QByteArray>("Bytes");
+  QTest::addColumn<int>("Notice"); // -1: what was readable is applied
+  const QByteArray Jpeg = Encoded("JPEG"), Png = Encoded("PNG"), Bmp = Encoded("BMP");
+  QTest::newRow("jpeg") << "a.jpg" << Jpeg.left(Jpeg.size() / 2) << -1;
+  QTest::newRow("png") << "a.png" << Png.left(Png.size() / 2) << int(ncLoadFailed);
+  QTest::newRow("bmp") << "a.bmp" << Bmp.left(Bmp.size() / 2) << int(ncLoadFailed);
+  QTest::newRow("empty") << "a.png" << QByteArray() << int(ncLoadFailed);
+}
+
+void TestAutoChange::pictureTruncatedAfterTheScan()
+{
+  QFETCH(QString, Name);
+  QFETCH(QByteArray, Bytes);
+  QFETCH(int, Notice);
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/" + Name, "P/b.png"}));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  Settings->SetSkipSize(0);
+  const std::string Picture = Tree.Path("P/" + Name);
+  const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
+  Write(Picture, Bytes); // the completion step runs on this thread, so only after this
+  TThdAutoChange::WaitFor(Thread);
+  QCOMPARE(Settings->AutoChangeBGFile(), Picture);
+  QCOMPARE(Shared.Notices.Codes,
+           Notice < 0 ? std::vector<int64_t>{} : std::vector<int64_t>{Notice});
+  QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(Notice < 0 ? 1 : 0));
+  RunChange();
+  QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/b.png"));
+}
+
+void TestAutoChange::folderDeletedDuringTheScan()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QStringList Files;
+  for (int D = 0; D < 40; ++D)
+    for (int F = 0; F < 50; ++F)
+      Files << QString("P/d%1/f%2.png=10").arg(D).arg(F);
+  QVERIFY(Tree.AddFiles(Files));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  Settings->SetSkipSize(0);
+  const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
+  QVERIFY(QDir(QString::fromStdString(Tree.Path("P"))).removeRecursively());
+  TThdAutoChange::WaitFor(Thread);
+  // Nothing found, or a picture found before it went: either way a notice and no wallpaper.
+  QCOMPARE(Shared.Notices.Codes.size(), size_t(1));
+  const int64_t Code = Shared.Notices.Codes[0];
+  QVERIFY2(Code == ncNoPicture || Code == ncLoadFailed, qPrintable(QString::number(Code)));
+  if (Code == ncLoadFailed)
+    QVERIFY(Settings->AutoChangeBGFile().rfind(Tree.Path("P/"), 0) == 0);
+  QVERIFY(Shared.Fake->FakeWallpaper->Calls.empty());
 }
 
 QTEST_MAIN(TestAutoChange)

@@ -1,12 +1,14 @@
 #include "engine/BmpCodec.h"
 #include "engine/PictureReaders.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
 bool ReadBmpFile(const std::string& FileName, QImage& Bitmap, TPictureInfo& Info)
 {
-  QFile File(QString::fromLocal8Bit(FileName));
-  if (!File.open(QIODevice::ReadOnly))
+  const TFileHandle Handle = OpenRegularFile(FileName);
+  QFile File; // declared after Handle: closed, and unmapped, before it
+  if (!Handle || !File.open(Handle.get(), QIODevice::ReadOnly))
     return false;
   const qint64 Size = File.size();
   if (Size <= 0)

@@ -1,9 +1,9 @@
 #include "engine/PictureLoader.h"
 
 #include "engine/PictureReaders.h"
+#include "platform/RegularFile.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 enum class TKind { Unknown, Jpeg, Png, Gif, Bmp };
@@ -28,10 +28,6 @@ TKind KindOf(const std::string& FileName)
     return TKind::Bmp;
   return TKind::Unknown;
 }
-
-struct TFileCloser {
-  void operator()(std::FILE* F) const { std::fclose(F); }
-};
 } // namespace
 
 TStreamResult StreamPictureFile(const std::string& FileName, TRowReceiver& Receiver,
@@ -40,7 +36,7 @@ TStreamResult StreamPictureFile(const std::string& FileName, TRowReceiver& Recei
   const TKind Kind = KindOf(FileName);
   if (Kind != TKind::Jpeg && Kind != TKind::Png)
     return TStreamResult::NotStreamable;
-  std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
+  const TFileHandle File = OpenRegularFile(FileName);
   if (!File)
     return TStreamResult::Failed;
   return Kind == TKind::Jpeg ? StreamJpegFile(File.get(), Receiver, Wanted)
@@ -61,7 +57,7 @@ bool LoadPictureFile(const std::string& FileName, QImage& Bitmap, TPictureInfo* 
   if (Kind == TKind::Bmp) {
     Ok = ReadBmpFile(FileName, Result, I);
   } else {
-    std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
+    const TFileHandle File = OpenRegularFile(FileName);
     if (!File)
       return false;
     if (Kind == TKind::Jpeg)

@@ -3,7 +3,9 @@
 #include "core/Common.h"
 #include "data/TextUtil.h"
 #include "engine/BmpCodec.h"
+#include "engine/PictureLimits.h"
 #include "engine/Placement.h"
+#include "platform/RegularFile.h"
 
 #include <QDate>
 #include <QFile>
@@ -15,7 +17,8 @@
 namespace {
 constexpr int ItemSize = 800;
 constexpr int ShortStringSize = 256;
-constexpr int64_t MaxImageSize = 1LL << 30;
+// A bitmap whose decoded picture fits the picture budget is not much larger as a file.
+constexpr int64_t MaxImageSize = MaxPictureBytes + (int64_t(1) << 20);
 
 int32_t GetInt(const char* P)
 {
@@ -112,8 +115,9 @@ TCalendar::TCalendar(const std::string& FileName) : FFileName(FileName)
 void TCalendar::LoadFromFile(const std::string& FileName)
 {
   FName.clear();
-  QFile File(QString::fromLocal8Bit(FileName));
-  if (!File.open(QIODevice::ReadOnly))
+  const TFileHandle Handle = OpenRegularFile(FileName);
+  QFile File; // declared after Handle: closed before it
+  if (!Handle || !File.open(Handle.get(), QIODevice::ReadOnly))
     throw ECalendarError("cannot open calendar style " + FileName);
   const QByteArray Head = File.read(HeaderSize + 4);
   if (Head.size() != HeaderSize + 4)
@@ -135,15 +139,28 @@ void TCalendar::Draw(QImage& Target, const std::string& Text, double X, double Y
 {
   if (FStyleImage.isNull() || Target.isNull())
     throw ECalendarError("no calendar style loaded");
-  QImage Work = FStyleImage.copy();
+  if (Target.depth() < 16) // palette targets cannot hold the mixed colours
+    Target = Target.convertToFormat(QImage::Format_RGB888);
+  const QPoint Corner(RoundedFraction(Target.width(), X), RoundedFraction(Target.height(), Y));
+  // Only the part of the style that lands on the target is copied and drawn on, so that a large
+  // style costs no more than the target.
+  const QRect Visible = QRect(-Corner, Target.size()).intersected(FStyleImage.rect());
+  if (Visible.isEmpty())
+    return;
+  QImage Work = FStyleImage.copy(Visible);
+  if (Work.format() != QImage::Format_RGB32)
+    Work = Work.convertToFormat(QImage::Format_RGB32);
+  if (Work.isNull())
+    throw ECalendarError("out of memory for the calendar");
   const int Today = TodayNumber();
-  DrawItem(Work, FHeader.DayItem, DayText(Today));
-  DrawItem(Work, FHeader.MonthItem, MonthText(Today));
-  DrawItem(Work, FHeader.TextItem, Text);
-  BlendOnto(Work, Target, std::clamp(Opacity, 0, 255), X, Y);
+  DrawItem(Work, Visible.topLeft(), FHeader.DayItem, DayText(Today));
+  DrawItem(Work, Visible.topLeft(), FHeader.MonthItem, MonthText(Today));
+  DrawItem(Work, Visible.topLeft(), FHeader.TextItem, Text);
+  BlendOnto(Work, Target, std::clamp(Opacity, 0, 255), Corner + Visible.topLeft());
 }
 
-void TCalendar::DrawItem(QImage& Work, const TCalTextItem& Item, const std::string& S) const
+void TCalendar::DrawItem(QImage& Work, const QPoint& Origin, const TCalTextItem& Item,
+                         const std::string& S) const
 {
   if (S.empty())
     return;
@@ -155,19 +172,19 @@ void TCalendar::DrawItem(QImage& Work, const TCalTextItem& Item, const std::stri
   P.setFont(Font);
   P.setPen(ColorOf(Item.Color));
   P.setBackgroundMode(Qt::TransparentMode);
-  // Top-left at (X, Y), one line, as wide as it comes; the painter clips to the picture.
-  const QRect Box(Item.X, Item.Y, std::max(Work.width() - Item.X, 1) + 4096, 8192);
+  // Top-left at (X, Y) of the style, one line, as wide as it comes; the painter clips to the
+  // part in Work, which starts at Origin of the style.
+  const QRect Box(Item.X - Origin.x(), Item.Y - Origin.y(),
+                  std::max(FStyleImage.width() - Item.X, 1) + 4096, 8192);
   P.drawText(Box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
              QString::fromLocal8Bit(S));
 }
 
-void TCalendar::BlendOnto(const QImage& Work, QImage& Target, int Opacity, double X, double Y) const
+void TCalendar::BlendOnto(const QImage& Style, QImage& Target, int Opacity,
+                          const QPoint& Corner) const
 {
-  if (Target.depth() < 16) // palette targets cannot hold the mixed colours
-    Target = Target.convertToFormat(QImage::Format_RGB888);
-  const QImage Style = Work.convertToFormat(QImage::Format_RGB32);
-  const int X0 = RoundedFraction(Target.width(), X);
-  const int Y0 = RoundedFraction(Target.height(), Y);
+  const int X0 = Corner.x();
+  const int Y0 = Corner.y();
   const bool Rgb888 = Target.format() == QImage::Format_RGB888;
   const bool Rgb32 = Target.depth() == 32;
   for (int j = 0; j < Style.height(); ++j) {

@@ -63,8 +63,10 @@ public:
   static std::string StyleFileBytes(const TCalHeader& Header, const std::string& Bmp);
 
 private:
-  void DrawItem(QImage& Work, const TCalTextItem& Item, const std::string& S) const;
-  void BlendOnto(const QImage& Work, QImage& Target, int Opacity, double X, double Y) const;
+  // Work holds the style's pixels from Origin on, in RGB32.
+  void DrawItem(QImage& Work, const QPoint& Origin, const TCalTextItem& Item,
+                const std::string& S) const;
+  void BlendOnto(const QImage& Style, QImage& Target, int Opacity, const QPoint& Corner) const;
 
   std::string FFileName;
   QImage FStyleImage;

@@ -23,20 +23,25 @@ uint32_t U32(const unsigned char* P)
   return P[0] | (P[1] << 8) | (P[2] << 16) | (uint32_t(P[3]) << 24);
 }
 
+// A bit-field of a 16- or 32-bit pixel. Mask bits beyond the pixel are dropped; a field whose
+// bits have gaps reads as the span from its lowest to its highest bit; an empty field reads as
+// 0, as other decoders do.
 struct TMask {
   uint32_t Mask = 0;
   int Shift = 0;
-  int Bits = 0;
-  explicit TMask(uint32_t M = 0) : Mask(M)
+  int Bits = 0; // width of the span, 1..32
+  TMask(uint32_t M, int PixelBits) : Mask(PixelBits == 16 ? M & 0xFFFFu : M)
   {
-    if (!M)
+    if (!Mask)
       return;
-    Shift = std::countr_zero(M);
-    Bits = std::popcount(M >> Shift);
+    Shift = std::countr_zero(Mask);
+    Bits = std::bit_width(Mask >> Shift);
   }
   // The field scaled to 0..255; fields wider than 8 bits keep their top bits.
   int Value(uint32_t Pixel) const
   {
+    if (!Mask)
+      return 0;
     const uint32_t V = (Pixel & Mask) >> Shift;
     if (Bits > 8)
       return static_cast<int>(V >> (Bits - 8));
@@ -123,22 +128,6 @@ void PutRgb(uchar* Out, QRgb C)
   Out[2] = static_cast<uchar>(qBlue(C));
 }
 
-// Expands a grid of palette indices into an RGB888 picture.
-QImage FromIndices(const std::vector<uint8_t>& Indices, int W, int Rows,
-                   const std::vector<QRgb>& Palette)
-{
-  QImage Img(W, Rows, QImage::Format_RGB888);
-  if (Img.isNull())
-    return Img;
-  for (int Y = 0; Y < Rows; ++Y) {
-    uchar* Out = Img.scanLine(Y);
-    const uint8_t* In = Indices.data() + size_t(Y) * W;
-    for (int X = 0; X < W; ++X)
-      PutRgb(Out + 3 * X, Palette[In[X]]);
-  }
-  return Img;
-}
-
 QImage ReadPaletted(const unsigned char* D, const THeader& H, size_t Stride)
 {
   const int W = static_cast<int>(H.Width), Rows = static_cast<int>(H.Rows());
@@ -158,9 +147,11 @@ QImage ReadPaletted(const unsigned char* D, const THeader& H, size_t Stride)
   return Img;
 }
 
-// The run-length encodings. Runs past a row's end are cut off; a jump past the last row ends
-// the picture; data that ends before the picture does is damage.
-bool DecodeRle(const unsigned char* D, size_t Size, const THeader& H, std::vector<uint8_t>& Idx)
+// The run-length encodings, straight into the RGB888 picture; pixels the codes skip keep the
+// first palette colour. Runs past a row's end are cut off; a jump past the last row ends the
+// picture; data that ends before the picture does is damage.
+bool DecodeRle(const unsigned char* D, size_t Size, const THeader& H,
+               const std::vector<QRgb>& Palette, QImage& Img)
 {
   const int64_t W = H.Width, Rows = H.Rows();
   const bool Four = H.Compression == BI_RLE4;
@@ -168,7 +159,7 @@ bool DecodeRle(const unsigned char* D, size_t Size, const THeader& H, std::vecto
   int64_t X = 0, Row = 0; // Row counts file rows
   auto Put = [&](int Value) {
     if (X < W && Row < Rows)
-      Idx[size_t(FileRow(H, Row)) * W + X] = static_cast<uint8_t>(Value);
+      PutRgb(Img.scanLine(static_cast<int>(FileRow(H, Row))) + 3 * X, Palette[Value & 255]);
     ++X;
   };
   while (Row < Rows) {
@@ -219,11 +210,14 @@ QImage ReadRle(const unsigned char* D, size_t Size, const THeader& H)
     return {};
   if (!PlausibleRle(H, Size - H.PixelOffset))
     return {};
-  std::vector<uint8_t> Indices(size_t(H.Width) * size_t(H.Rows()), 0);
-  if (!DecodeRle(D, Size, H, Indices))
+  const std::vector<QRgb> Palette = ReadPalette(D, H);
+  QImage Img(static_cast<int>(H.Width), static_cast<int>(H.Rows()), QImage::Format_RGB888);
+  if (Img.isNull())
     return {};
-  return FromIndices(Indices, static_cast<int>(H.Width), static_cast<int>(H.Rows()),
-                     ReadPalette(D, H));
+  Img.fill(QColor(Palette[0]));
+  if (!DecodeRle(D, Size, H, Palette, Img))
+    return {};
+  return Img;
 }
 
 // Pixels whose layout matches a QImage format row for row.
@@ -258,7 +252,8 @@ QImage ReadDirect(const unsigned char* D, const THeader& H, size_t Stride, QImag
 QImage ReadMasked(const unsigned char* D, const THeader& H, size_t Stride)
 {
   const int W = static_cast<int>(H.Width), Rows = static_cast<int>(H.Rows());
-  const TMask R(H.Masks[0]), G(H.Masks[1]), B(H.Masks[2]), A(H.Masks[3]);
+  const TMask R(H.Masks[0], H.Bits), G(H.Masks[1], H.Bits), B(H.Masks[2], H.Bits),
+      A(H.Masks[3], H.Bits);
   QImage Img(W, Rows, A.Mask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (Img.isNull())
     return Img;
@@ -295,8 +290,19 @@ QImage ReadTrueColour(const unsigned char* D, const THeader& H, size_t Stride)
   return ReadMasked(D, H, Stride);
 }
 
+// Bytes a pixel takes in the decoded picture (see ReadTrueColour for the 16-bit layouts).
+int DecodedBytesPerPixel(const THeader& H)
+{
+  if (H.Bits == 32 ||
+      (H.Bits == 16 && (H.Compression == BI_BITFIELDS || H.Compression == BI_ALPHABITFIELDS)))
+    return 4;
+  return H.Bits == 16 ? 2 : 3;
+}
+
 QImage Decode(const unsigned char* D, size_t Size, const THeader& H)
 {
+  if (!AcceptablePictureBuffer(H.Width, H.Rows(), DecodedBytesPerPixel(H)))
+    return {};
   if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4)
     return ReadRle(D, Size, H);
   const bool Masked = H.Compression == BI_BITFIELDS || H.Compression == BI_ALPHABITFIELDS;

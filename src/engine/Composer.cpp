@@ -101,6 +101,9 @@ bool DrawWholePicture(const TComposeJob& Job, TComposeResult& Result, QImage& Ta
     return false;
   Target = NewTarget(Job, TargetFormat(Source, Info.Paletted));
   Place(Job, Info.FullSize, Result);
+  // Scaling works on premultiplied pixels; converting in place spares a second whole copy.
+  if (RuleScales(Result.Rule) && Source.format() == QImage::Format_ARGB32)
+    Source = std::move(Source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   // A new bitmap is black; only a picture with transparent parts can leave some of it showing.
   if (Source.hasAlphaChannel() && !RuleFills(Result.Rule))
     Target.fill(Qt::black);

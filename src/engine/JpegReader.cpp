@@ -221,7 +221,8 @@ bool Started(TJpegSession& S, const TJpegPlan& Plan)
 bool Decode(TJpegSession& S, QImage& Bitmap, TPictureInfo& Info, const TDecodeSize& Wanted)
 {
   TJpegPlan Plan;
-  if (!Prepare(S, Info, Wanted, Plan) || !Started(S, Plan))
+  if (!Prepare(S, Info, Wanted, Plan) ||
+      !AcceptablePictureBuffer(Plan.Width, Plan.Height, Plan.Cmyk ? 4 : 3) || !Started(S, Plan))
     return false;
   QImage Img(Plan.Width, Plan.Height, Plan.Cmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
   if (Img.isNull() || !ReadRows(S, Img.bits(), Img.bytesPerLine()))

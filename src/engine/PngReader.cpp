@@ -106,7 +106,7 @@ bool ReadPngFile(std::FILE* File, QImage& Bitmap, TPictureInfo& Info)
 {
   TPngSession S;
   TPngLayout L;
-  if (!Open(S, File, L))
+  if (!Open(S, File, L) || !AcceptablePictureBuffer(L.Width, L.Height, L.Alpha ? 4 : 3))
     return false;
   QImage Img(L.Width, L.Height, L.Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
   if (Img.isNull())

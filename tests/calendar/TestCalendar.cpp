@@ -6,6 +6,7 @@
 #include "engine/BmpCodec.h"
 
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +72,7 @@ private slots:
   void fileLayout();
   void readerFailures_data();
   void readerFailures();
+  void pipeAsStyleIsRefused();
 
 private:
   QTemporaryDir Dir;
@@ -313,6 +315,18 @@ void TestCalendar::readerFailures_data()
   QTest::newRow("negative image size") << Negative;
   QTest::newRow("image not a bitmap") << Damaged;
   QTest::newRow("empty") << QByteArray();
+  // Run-length codes that end every row at once, declaring 6000 x 6000: above what one decoded
+  // picture may take.
+  QByteArray Rle =
+      QByteArray::fromHex("424d00000000000000003e000000280000007017000070170000010008000100"
+                          "0000000000000000000000000000020000000000000000000000ffffff00");
+  for (int y = 0; y < 5999; ++y)
+    Rle += QByteArray("\0\0", 2);
+  Rle += QByteArray("\0\1", 2) + QByteArray(150000, '\0');
+  const std::string R(Rle.constData(), size_t(Rle.size()));
+  const std::string Huge = TCalendar::StyleFileBytes(QuietHeader(), R);
+  QTest::newRow("bitmap above the memory budget")
+      << QByteArray(Huge.data(), qsizetype(Huge.size()));
 }
 
 void TestCalendar::readerFailures()
@@ -327,6 +341,14 @@ void TestCalendar::readerFailures()
   QCOMPARE(Cal.Name(), std::string("good"));
   QVERIFY_THROWS_EXCEPTION(ECalendarError, Cal.LoadFromFile(Bad));
   QVERIFY(Cal.Name().empty());
+}
+
+void TestCalendar::pipeAsStyleIsRefused()
+{
+  // Opening a pipe for reading waits for a writer; the style must be refused at once.
+  const QString Pipe = Dir.path() + "/pipe.cal";
+  QCOMPARE(QProcess::execute("mkfifo", {Pipe}), 0);
+  QVERIFY_THROWS_EXCEPTION(ECalendarError, TCalendar{Pipe.toStdString()});
 }
 
 QTEST_MAIN(TestCalendar)

@@ -197,6 +197,40 @@ void TestBmpCodec::variants_data()
   H.Pixels = Bytes({0x00, 0x7C, 0x1F, 0x00});
   QTest::newRow("16 plain 5-5-5") << BuildBmp(H) << int(QImage::Format_RGB555)
                                   << QList<QRgb>{qRgb(255, 0, 0), qRgb(0, 0, 255)};
+  // Odd bit-fields: a zero mask reads as channel value 0 (a zero divisor once), masks reaching
+  // past a 16-bit pixel keep only its bits, a gapped mask reads as the span it covers.
+  TBmpSpec Z;
+  Z.Width = 2;
+  Z.Height = 1;
+  Z.Bits = 32;
+  Z.Compression = 3;
+  Z.Masks = {0, 0xFF00, 0xFF};
+  Z.Pixels = Bytes({0x10, 0x20, 0x30, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+  QTest::newRow("32 zero red mask") << BuildBmp(Z) << int(QImage::Format_RGB32)
+                                    << QList<QRgb>{qRgb(0, 0x20, 0x10), qRgb(0, 255, 255)};
+  Z.Masks = {0, 0, 0};
+  QTest::newRow("32 all masks zero")
+      << BuildBmp(Z) << int(QImage::Format_RGB32) << QList<QRgb>{qRgb(0, 0, 0), qRgb(0, 0, 0)};
+  Z.Masks = {0x00FF0000, 0x0000F00F, 0x000000F0};
+  Z.Pixels = Bytes({0xFF, 0xF0, 0xFF, 0, 0, 0, 0, 0});
+  QTest::newRow("32 gapped green mask") << BuildBmp(Z) << int(QImage::Format_RGB32)
+                                        << QList<QRgb>{qRgb(255, 240, 255), qRgb(0, 0, 0)};
+  Z.Bits = 16;
+  Z.Masks = {0x7C00, 0, 0x1F};
+  Z.Pixels = Bytes({0xFF, 0x7F, 0, 0});
+  QTest::newRow("16 zero green mask")
+      << BuildBmp(Z) << int(QImage::Format_RGB32) << QList<QRgb>{qRgb(255, 0, 255), qRgb(0, 0, 0)};
+  Z.InfoSize = 124;
+  Z.Masks = {0x7C00, 0x03E0, 0xFFFF001F, 0xFFFF0000};
+  Z.Pixels = Bytes({0x1F, 0, 0, 0x7C});
+  QTest::newRow("16 V5 masks past the pixel")
+      << BuildBmp(Z) << int(QImage::Format_RGB32) << QList<QRgb>{qRgb(0, 0, 255), qRgb(255, 0, 0)};
+  Z.Bits = 32;
+  Z.Masks = {0xFF000000, 0x00FF0000, 0x0000FF00, 0};
+  Z.Pixels = Bytes({0, 0x30, 0x20, 0x10, 0, 0, 0, 0xFF});
+  QTest::newRow("32 V5 fields at the top") << BuildBmp(Z) << int(QImage::Format_RGB32)
+                                           << QList<QRgb>{qRgb(0x10, 0x20, 0x30), qRgb(255, 0, 0)};
+
   TBmpSpec M;
   M.Width = 9;
   M.Height = 1;

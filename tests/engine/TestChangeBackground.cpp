@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,6 +88,9 @@ private slots:
   void reducedJpegMatchesFullDecoding();
   void streamedPngMatchesWholeDecoding();
   void calendarTextIsThePictureName();
+  void pipesInPlaceOfFiles_data();
+  void pipesInPlaceOfFiles();
+  void hostileBitFieldsDoNotStopTheChange();
 
 private:
   QString Pic(const QString& Name) const { return Root.path() + "/pics/" + Name; }
@@ -358,6 +362,70 @@ void TestChangeBackground::calendarTextIsThePictureName()
   QCOMPARE(Compose(ctCustom, "photo.final"), ByName);
   QVERIFY(Compose(ctCustom, "photo") != ByName);
   QVERIFY(Compose(ctCustom, "") != ByName);
+}
+
+void TestChangeBackground::pipesInPlaceOfFiles_data()
+{
+  // The current picture, the favourite and the calendar style are taken from the settings as
+  // they are, without the scan's regular-file test. A pipe must not stop the change: opening one
+  // for reading would wait for a writer for ever.
+  QTest::addColumn<QString>("Picture");
+  QTest::addColumn<QString>("Style");
+  QTest::addColumn<bool>("Favourite");
+  QTest::addColumn<int>("Notice");
+  QTest::newRow("jpeg pipe") << "pipe.jpg"
+                             << "" << false << int(ncLoadFailed);
+  QTest::newRow("bitmap pipe") << "pipe.bmp"
+                               << "" << false << int(ncLoadFailed);
+  QTest::newRow("favourite pipe") << "pipe.png"
+                                  << "" << true << int(ncLoadFailed);
+  QTest::newRow("style pipe") << "good.png"
+                              << "Pipe" << false << int(ncCalendarFailed);
+}
+
+void TestChangeBackground::pipesInPlaceOfFiles()
+{
+  QFETCH(QString, Picture);
+  QFETCH(QString, Style);
+  QFETCH(bool, Favourite);
+  QFETCH(int, Notice);
+  for (const QString& Pipe : {Pic("pipe.jpg"), Pic("pipe.bmp"), Pic("pipe.png"),
+                              QString::fromStdString(AppDir) + "calendars/Pipe.cal"})
+    QCOMPARE(QProcess::execute("mkfifo", {Pipe}), 0);
+  Settings->SetCalStyle(Style.toStdString());
+  Settings->SetFavBG(Pic(Picture).toStdString());
+  ChangeBackground(Favourite ? Settings->FavBG() : Pic(Picture).toStdString());
+  QCOMPARE(Recorder.Codes, QList<int>{Notice});
+  QCOMPARE(Fake->FakeWallpaper->Calls.size(), size_t(Notice == ncCalendarFailed ? 1 : 0));
+}
+
+void TestChangeBackground::hostileBitFieldsDoNotStopTheChange()
+{
+  // 32-bit bit-fields with a zero red mask: 130 bytes that once divided by zero.
+  QByteArray B("BM");
+  const auto Put = [&B](uint32_t V, int Bytes) {
+    for (int i = 0; i < Bytes; ++i)
+      B.append(char((V >> (8 * i)) & 255));
+  };
+  Put(130, 4);
+  Put(0, 4);
+  Put(66, 4);
+  for (uint32_t V : {40u, 4u, 4u})
+    Put(V, 4);
+  Put(1, 2);
+  Put(32, 2);
+  Put(3, 4);
+  Put(64, 4);
+  for (int i = 0; i < 4; ++i)
+    Put(0, 4);
+  for (uint32_t M : {0u, 0xFF00u, 0xFFu})
+    Put(M, 4);
+  B += QByteArray(64, '\x7F');
+  QCOMPARE(B.size(), 130);
+  Write(Pic("masks.bmp"), B);
+  ChangeBackground(Pic("masks.bmp").toStdString());
+  QCOMPARE(Recorder.Codes, QList<int>());
+  QCOMPARE(Decoded(ReadAll(BgFile())).pixel(10, 10), qRgb(0, 0x7F, 0x7F));
 }
 
 QTEST_MAIN(TestChangeBackground)

@@ -1,10 +1,13 @@
 // JPEG, PNG and GIF files made by the test, read through the program's loader: pixel formats,
 // EXIF orientation, reduced JPEG decoding, first GIF frame, and damaged or hostile files.
 
+#include "BmpBuilder.h"
 #include "engine/ChangeBG.h"
 #include "engine/PictureLoader.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -159,6 +162,9 @@ private slots:
   void refusedFiles_data();
   void refusedFiles();
   void damagedFilesNeverCrash();
+  void oversizedPictures_data();
+  void oversizedPictures();
+  void specialFilesAreRefused();
 
 private:
   std::string Save(const QString& Name, const QByteArray& Bytes)
@@ -390,6 +396,78 @@ void TestPictureLoader::damagedFilesNeverCrash()
     QImage Img;
     if (LoadPicture(Save(Name, B), Img))
       QVERIFY(!Img.isNull() && Img.width() > 0);
+  }
+}
+
+void TestPictureLoader::oversizedPictures_data()
+{
+  // A few bytes that declare a picture far larger than its data; each must either be refused
+  // before its buffer is reserved or come out at the size its data fills.
+  QTest::addColumn<QString>("Name");
+  QTest::addColumn<QByteArray>("Bytes");
+  QTest::addColumn<QSize>("Size"); // empty: refused
+
+  const QString GifPath = Dir.path() + "/screen.gif";
+  QVERIFY(WriteGif(GifPath, 16000, 16000, {Frame(2, 1, 1)}));
+  QFile Gif(GifPath);
+  QVERIFY(Gif.open(QIODevice::ReadOnly));
+  QTest::newRow("gif screen 16000 squared, frame 2 x 1") << "s.gif" << Gif.readAll() << QSize(2, 1);
+
+  // Transparent PNGs are decoded whole: 4600 x 4600 at 4 bytes a pixel passes the budget.
+  const int Side = 4600;
+  const QByteArray Raw(qsizetype(Side) * (1 + 4 * Side), '\0');
+  const QByteArray Ihdr = QByteArray::fromHex("000011f8000011f80806000000"); // RGBA
+  QTest::newRow("png rgba 4600 squared of zeros")
+      << "z.png"
+      << QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", Ihdr) +
+             PngChunk("IDAT", qCompress(Raw, 1).mid(4)) + PngChunk("IEND", {})
+      << QSize();
+
+  // Run-length codes that end every row at once: 6000 x 6000 at 3 bytes a pixel.
+  TBmpSpec Rle;
+  Rle.Width = 6000;
+  Rle.Height = 6000;
+  Rle.Bits = 8;
+  Rle.Compression = 1;
+  Rle.Palette = {0x102030, 0xFFFFFF};
+  for (int y = 0; y < Rle.Height - 1; ++y)
+    Rle.Pixels += QByteArray("\0\0", 2);
+  Rle.Pixels += QByteArray("\0\1", 2) + QByteArray(150000, '\0');
+  QTest::newRow("bmp rle8 6000 squared") << "r.bmp" << BuildBmp(Rle) << QSize();
+  Rle.Width = Rle.Height = 2000;
+  QTest::newRow("bmp rle8 2000 squared") << "r.bmp" << BuildBmp(Rle) << QSize(2000, 2000);
+}
+
+void TestPictureLoader::oversizedPictures()
+{
+  QFETCH(QString, Name);
+  QFETCH(QByteArray, Bytes);
+  QFETCH(QSize, Size);
+  QImage Img;
+  TPictureInfo Info;
+  const bool Loaded = LoadPictureFile(Save(Name, Bytes), Img, &Info);
+  QCOMPARE(Loaded, !Size.isEmpty());
+  if (Loaded) {
+    QCOMPARE(Img.size(), Size);
+    QCOMPARE(Info.FullSize, Size);
+  }
+}
+
+void TestPictureLoader::specialFilesAreRefused()
+{
+  // Opening a pipe for reading waits for a writer that never comes; the loader must refuse it
+  // without waiting, and refuse a folder, under every picture name.
+  for (const char* Name : {"pipe.jpg", "pipe.png", "pipe.gif", "pipe.bmp"}) {
+    const QString Path = Dir.path() + "/" + Name;
+    QFile::remove(Path);
+    QCOMPARE(QProcess::execute("mkfifo", {Path}), 0);
+    QImage Img;
+    QVERIFY(!LoadPicture(Path.toStdString(), Img));
+    QVERIFY(Img.isNull());
+    QFile::remove(Path);
+    QVERIFY(QDir().mkdir(Path));
+    QVERIFY(!LoadPicture(Path.toStdString(), Img));
+    QVERIFY(QDir().rmdir(Path));
   }
 }
 

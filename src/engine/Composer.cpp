@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -62,8 +63,9 @@ void Place(const TComposeJob& Job, const QSize& Full, TComposeResult& Result)
       PlacedRect(Result.Rule, Full.width(), Full.height(), Job.DeskWidth, Job.DeskHeight);
 }
 
-// Scales a JPEG onto the target as its rows are decoded, so that the decoded picture never
-// exists as a whole. Declines the rules that draw the picture unscaled.
+// Draws a JPEG or plain PNG onto the target as its rows are decoded, so that the decoded
+// picture never exists as a whole: scaled through the row scaler, or copied row by row where the
+// rule draws it unscaled (only the rows and columns that reach the desktop are kept).
 class TStreamComposer : public TRowReceiver {
 public:
   TStreamComposer(const TComposeJob& Job, TComposeResult& Result, QImage& Target)
@@ -73,22 +75,56 @@ public:
   bool Begin(const TPictureInfo& Info, const QSize& Decoded, QImage::Format Format) override
   {
     Place(FJob, Info.FullSize, FResult);
-    if (!RuleScales(FResult.Rule) || Format != QImage::Format_RGB888)
+    const bool Scales = RuleScales(FResult.Rule);
+    if (Format != QImage::Format_RGB888 || (!Scales && Decoded != Info.FullSize))
       return false;
     FTarget = NewTarget(FJob, Format);
     if (RuleFills(FResult.Rule))
       FTarget.fill(QColor::fromRgb(FJob.DeskColor | 0xFF000000u));
-    FScaler =
-        std::make_unique<TRowScaler>(Decoded.width(), Decoded.height(), FTarget, FResult.Placed, 3);
+    FWidth = Decoded.width();
+    FHeight = Decoded.height();
+    if (Scales)
+      FScaler = std::make_unique<TRowScaler>(FWidth, FHeight, FTarget, FResult.Placed, 3);
     return true;
   }
-  void Row(const uchar* Pixels, int Y) override { FScaler->PushRow(Pixels, Y); }
+  void Row(const uchar* Pixels, int Y) override
+  {
+    if (FScaler)
+      FScaler->PushRow(Pixels, Y);
+    else if (FResult.Rule == bpTile)
+      TileRow(Pixels, Y);
+    else
+      CentreRow(Pixels, Y);
+  }
 
 private:
+  void CentreRow(const uchar* Pixels, int Y)
+  {
+    const QPoint At = FResult.Placed.topLeft();
+    const int TY = At.y() + Y;
+    const int First = std::max(0, -At.x());
+    const int Last = std::min(FWidth, FTarget.width() - At.x());
+    if (TY < 0 || TY >= FTarget.height() || First >= Last)
+      return;
+    std::memcpy(FTarget.scanLine(TY) + size_t(At.x() + First) * 3, Pixels + size_t(First) * 3,
+                size_t(Last - First) * 3);
+  }
+  // Tiles start at the desktop's top-left corner; row Y of the picture is every FHeight-th row.
+  void TileRow(const uchar* Pixels, int Y)
+  {
+    for (int TY = Y; TY < FTarget.height(); TY += FHeight) {
+      uchar* Out = FTarget.scanLine(TY);
+      for (int X = 0; X < FTarget.width(); X += FWidth)
+        std::memcpy(Out + size_t(X) * 3, Pixels, size_t(std::min(FWidth, FTarget.width() - X)) * 3);
+    }
+  }
+
   const TComposeJob& FJob;
   TComposeResult& FResult;
   QImage& FTarget;
   std::unique_ptr<TRowScaler> FScaler;
+  int FWidth = 0;
+  int FHeight = 0;
 };
 
 // The whole picture decoded first, then drawn by its rule. False when it does not load.

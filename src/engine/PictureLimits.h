@@ -10,7 +10,7 @@ inline constexpr int64_t MaxPicturePixels = 256'000'000;
 // picture (or a file mapped beside it), the desktop bitmap and a desktop-sized work area, which
 // keeps it within a few hundred megabytes at 3840 x 2160. Readers that hand their rows on as
 // they decode are not bound by it; pictures that must be held whole above it do not load.
-inline constexpr int64_t MaxPictureBytes = int64_t(64) << 20;
+inline constexpr int64_t MaxPictureBytes = int64_t(80) << 20;
 
 inline bool AcceptablePictureSize(int64_t Width, int64_t Height)
 {

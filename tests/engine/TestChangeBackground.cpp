@@ -87,6 +87,9 @@ private slots:
   void storedPositionIsUsed();
   void reducedJpegMatchesFullDecoding();
   void streamedPngMatchesWholeDecoding();
+  void unscaledRulesMatchWholeDecoding_data();
+  void unscaledRulesMatchWholeDecoding();
+  void largePictureDrawnUnscaled();
   void calendarTextIsThePictureName();
   void pipesInPlaceOfFiles_data();
   void pipesInPlaceOfFiles();
@@ -339,6 +342,58 @@ void TestChangeBackground::streamedPngMatchesWholeDecoding()
   QImage Want(64, 48, QImage::Format_RGB888);
   DrawFitWidth(Whole, Want);
   QCOMPARE(Decoded(ReadAll(BgFile())), Want);
+}
+
+void TestChangeBackground::unscaledRulesMatchWholeDecoding_data()
+{
+  QTest::addColumn<QString>("Name");
+  QTest::addColumn<int>("Position");
+  QTest::addColumn<QSize>("Size");
+  QTest::newRow("png centred, smaller") << "p.png" << int(bpCenter) << QSize(41, 29);
+  QTest::newRow("png centred, larger") << "p.png" << int(bpCenter) << QSize(90, 61);
+  QTest::newRow("png tiled") << "p.png" << int(bpTile) << QSize(23, 17);
+  QTest::newRow("jpeg centred") << "p.jpg" << int(bpCenter) << QSize(37, 70);
+  QTest::newRow("jpeg tiled") << "p.jpg" << int(bpTile) << QSize(30, 20);
+}
+
+void TestChangeBackground::unscaledRulesMatchWholeDecoding()
+{
+  // Centred and tiled JPEG and plain PNG pictures are copied onto the desktop row by row as they
+  // are decoded; the result must be what the drawing rules give with the whole picture.
+  QFETCH(QString, Name);
+  QFETCH(int, Position);
+  QFETCH(QSize, Size);
+  Write(Pic(Name),
+        Encoded(Gradient(Size.width(), Size.height()), Name.endsWith("png") ? "PNG" : "JPEG"));
+  const std::string File = Pic(Name).toStdString();
+  BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{File, static_cast<TBGPos>(Position)}));
+  int32_t Code = 0;
+  QVERIFY(ComposeBackground(File, BgFile().toStdString(), Code));
+  QCOMPARE(Code, -1);
+  QImage Whole;
+  QVERIFY(LoadPicture(File, Whole));
+  QImage Want(64, 48, QImage::Format_RGB888);
+  if (Position == bpCenter)
+    DrawCentered(Whole, Want);
+  else
+    DrawTiled(Whole, Want);
+  QCOMPARE(Decoded(ReadAll(BgFile())), Want);
+}
+
+void TestChangeBackground::largePictureDrawnUnscaled()
+{
+  // 7000 x 4000 at 3 bytes a pixel is more than a picture held whole may take; centred, only
+  // the part on the desktop is kept, so it is drawn all the same.
+  const int W = 7000, H = 4000;
+  QImage Big(W, H, QImage::Format_RGB888);
+  Big.fill(qRgb(0x55, 0x55, 0x55));
+  Write(Pic("big.png"), Encoded(Big, "PNG"));
+  Big = QImage();
+  const std::string File = Pic("big.png").toStdString();
+  BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{File, bpCenter}));
+  ChangeBackground(File);
+  QCOMPARE(Recorder.Codes, QList<int>());
+  QCOMPARE(Decoded(ReadAll(BgFile())).pixel(5, 5), qRgb(0x55, 0x55, 0x55));
 }
 
 void TestChangeBackground::calendarTextIsThePictureName()

@@ -57,9 +57,14 @@ int64_t JpegPixels(const uint8_t* D, size_t Size)
 {
   int64_t Most = -1;
   size_t P = 2;
-  while (P + 4 <= Size && D[P] == 0xFF) {
+  while (P + 4 <= Size) {
+    // Like libjpeg, bytes between segments are passed over up to the next marker.
+    if (D[P] != 0xFF) {
+      ++P;
+      continue;
+    }
     const uint8_t Marker = D[P + 1];
-    if (Marker == 0xFF) {
+    if (Marker == 0xFF || Marker == 0x00) {
       ++P;
       continue;
     }
@@ -124,7 +129,9 @@ bool KnownFormat(QImage::Format F)
 void CheckLoaded(const QImage& Image, const TPictureInfo& Info)
 {
   FUZZ_CHECK(!Image.isNull() && KnownFormat(Image.format()));
-  FUZZ_CHECK(AcceptablePictureSize(Info.FullSize.width(), Info.FullSize.height()));
+  // Only what is decoded is bounded: a JPEG may be larger when it is decoded reduced.
+  FUZZ_CHECK(AcceptablePictureSize(Image.width(), Image.height()));
+  FUZZ_CHECK(!Info.FullSize.isEmpty());
   FUZZ_CHECK(Image.width() <= Info.FullSize.width() && Image.height() <= Info.FullSize.height());
 }
 
@@ -164,7 +171,7 @@ public:
   {
     FUZZ_CHECK(!FBegun);
     FBegun = true;
-    FUZZ_CHECK(AcceptablePictureSize(Info.FullSize.width(), Info.FullSize.height()));
+    FUZZ_CHECK(!Info.FullSize.isEmpty());
     FUZZ_CHECK(AcceptablePictureSize(Decoded.width(), Decoded.height()));
     int Channels = 0;
     if (Format == QImage::Format_RGB888)

@@ -63,7 +63,11 @@ std::string FormatInteger(int64_t V, char Type, int Precision)
   switch (Type) {
   case 'd': {
     const uint64_t Magnitude = V < 0 ? 0 - static_cast<uint64_t>(V) : static_cast<uint64_t>(V);
-    return (V < 0 ? "-" : "") + Digits(Magnitude, 10, Precision);
+    // WORKAROUND: not `"-" + std::string&&`, which GCC 12 at -O3 flags with a false -Wrestrict.
+    std::string S = Digits(Magnitude, 10, Precision);
+    if (V < 0)
+      S.insert(S.begin(), '-');
+    return S;
   }
   case 'u':
     return Digits(AsUnsigned(V), 10, Precision);

@@ -14,7 +14,10 @@ std::string FoldAZ(const std::string& S)
 int THotKeyIds::Acquire(const std::string& Name)
 {
   // An empty key marks a free slot, so the empty name gets a key of its own.
-  const std::string Key = "=" + FoldAZ(Name);
+  // WORKAROUND: appended rather than `"=" + std::string&&`, which GCC 12 at -O3 flags with a
+  // false -Wrestrict.
+  std::string Key(1, '=');
+  Key += FoldAZ(Name);
   int Free = -1;
   for (size_t I = 0; I < FEntries.size(); ++I) {
     if (FEntries[I].Key == Key) {

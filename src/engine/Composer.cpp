@@ -135,8 +135,12 @@ bool DrawWholePicture(const TComposeJob& Job, TComposeResult& Result, QImage& Ta
   const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
   if (!LoadPictureFile(Job.FileName, Source, &Info, Wanted))
     return false;
-  Target = NewTarget(Job, TargetFormat(Source, Info.Paletted));
   Place(Job, Info.FullSize, Result);
+  // Unscaled rules draw the picture at its full size, which one reduced to fit the memory budget
+  // no longer has.
+  if (!RuleScales(Result.Rule) && Source.size() != Info.FullSize)
+    return false;
+  Target = NewTarget(Job, TargetFormat(Source, Info.Paletted));
   // Scaling works on premultiplied pixels; converting in place spares a second whole copy.
   if (RuleScales(Result.Rule) && Source.format() == QImage::Format_ARGB32)
     Source = std::move(Source).convertToFormat(QImage::Format_ARGB32_Premultiplied);

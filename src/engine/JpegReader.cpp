@@ -185,6 +185,7 @@ void CmykToRgb(QImage& Img)
 struct TJpegPlan {
   int Orientation = 1;
   bool Cmyk = false;
+  int Scale = 8; // in eighths
   int Width = 0; // decoded, before turning
   int Height = 0;
 };
@@ -197,18 +198,26 @@ bool Prepare(TJpegSession& S, TPictureInfo& Info, const TDecodeSize& Wanted, TJp
   if (Transposed(Plan.Orientation))
     Full.transpose();
   Info.FullSize = Full;
-  int Num = 8;
   if (Wanted) {
     QSize Want = Wanted(Full);
     if (Transposed(Plan.Orientation))
       Want.transpose();
-    Num = ChooseScale(S, Want);
+    Plan.Scale = ChooseScale(S, Want);
   }
-  if (!ScaledSize(S, Num, Plan.Width, Plan.Height) ||
+  if (!ScaledSize(S, Plan.Scale, Plan.Width, Plan.Height) ||
       !AcceptablePictureSize(Plan.Width, Plan.Height))
     return false;
   Plan.Cmyk = S.Info.jpeg_color_space == JCS_CMYK || S.Info.jpeg_color_space == JCS_YCCK;
   S.Info.out_color_space = Plan.Cmyk ? JCS_CMYK : JCS_RGB;
+  return true;
+}
+
+// A picture held whole is decoded at a smaller scale where the chosen one would pass the budget.
+bool FitBudget(TJpegSession& S, TJpegPlan& Plan)
+{
+  while (!AcceptablePictureBuffer(Plan.Width, Plan.Height, Plan.Cmyk ? 4 : 3))
+    if (Plan.Scale == 1 || !ScaledSize(S, --Plan.Scale, Plan.Width, Plan.Height))
+      return false;
   return true;
 }
 
@@ -221,8 +230,7 @@ bool Started(TJpegSession& S, const TJpegPlan& Plan)
 bool Decode(TJpegSession& S, QImage& Bitmap, TPictureInfo& Info, const TDecodeSize& Wanted)
 {
   TJpegPlan Plan;
-  if (!Prepare(S, Info, Wanted, Plan) ||
-      !AcceptablePictureBuffer(Plan.Width, Plan.Height, Plan.Cmyk ? 4 : 3) || !Started(S, Plan))
+  if (!Prepare(S, Info, Wanted, Plan) || !FitBudget(S, Plan) || !Started(S, Plan))
     return false;
   QImage Img(Plan.Width, Plan.Height, Plan.Cmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
   if (Img.isNull() || !ReadRows(S, Img.bits(), Img.bytesPerLine()))

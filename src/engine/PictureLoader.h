@@ -14,7 +14,8 @@ struct TPictureInfo {
 
 // Given the upright full size, the least size the decoded picture must keep; readers that can
 // decode at a reduced size (JPEG) stay at or above it in both directions. Without it, and when
-// it answers the full size or more, the picture is decoded at full size.
+// it answers the full size or more, the picture is decoded at full size. A JPEG that would then
+// pass the memory budget (PictureLimits.h) comes out smaller still; other pictures fail.
 using TDecodeSize = std::function<QSize(const QSize& FullSize)>;
 
 // Takes a picture row by row, top to bottom, as a reader decodes it.

@@ -155,6 +155,7 @@ private slots:
   void jpegOrientation();
   void jpegReducedDecoding_data();
   void jpegReducedDecoding();
+  void jpegAboveTheBudgetIsReduced();
   void pngFormats_data();
   void pngFormats();
   void gifFirstFrame();
@@ -249,6 +250,22 @@ void TestPictureLoader::jpegReducedDecoding()
   QVERIFY(LoadPictureFile(Turned, Img, &Info, [](const QSize&) { return QSize(75, 100); }));
   QCOMPARE(Img.size(), QSize(75, 100));
   QCOMPARE(Info.FullSize, QSize(600, 800));
+}
+
+void TestPictureLoader::jpegAboveTheBudgetIsReduced()
+{
+  // 6000 x 5000 at 3 bytes a pixel passes what a picture held whole may take: it comes out at
+  // the largest scale within it (7/8) instead of being refused.
+  QImage Big(6000, 5000, QImage::Format_RGB888);
+  Big.fill(qRgb(10, 200, 30));
+  const std::string File = Save("camera.jpg", Encoded(Big, "JPEG"));
+  Big = QImage();
+  QImage Img;
+  TPictureInfo Info;
+  QVERIFY(LoadPictureFile(File, Img, &Info));
+  QCOMPARE(Info.FullSize, QSize(6000, 5000));
+  QCOMPARE(Img.size(), QSize(5250, 4375));
+  QVERIFY(Near(Img.pixel(100, 100), qRgb(10, 200, 30)));
 }
 
 void TestPictureLoader::pngFormats_data()

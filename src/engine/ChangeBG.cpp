@@ -12,6 +12,8 @@
 #include "platform/Platform.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 IDesktopInfo* DesktopInfo()
@@ -66,7 +68,9 @@ void ChangeBackground(const std::string& FileName)
     try {
       TDesk Desk;
       Desk.ApplyWallpaper(Target, 2); // stretch: the file already has the desktop's size
-      Settings->SetChangeCount(Settings->ChangeCount() + 1);
+      // Stops at the integer limit rather than wrapping to a negative count.
+      Settings->SetChangeCount(
+          static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
       Settings->SetLastChangeDate(TodayNumber());
     } catch (...) {
       Code = ncApplyFailed;

@@ -94,6 +94,7 @@ private slots:
   void pipesInPlaceOfFiles_data();
   void pipesInPlaceOfFiles();
   void hostileBitFieldsDoNotStopTheChange();
+  void changeCountStopsAtTheLimit();
 
 private:
   QString Pic(const QString& Name) const { return Root.path() + "/pics/" + Name; }
@@ -481,6 +482,15 @@ void TestChangeBackground::hostileBitFieldsDoNotStopTheChange()
   ChangeBackground(Pic("masks.bmp").toStdString());
   QCOMPARE(Recorder.Codes, QList<int>());
   QCOMPARE(Decoded(ReadAll(BgFile())).pixel(10, 10), qRgb(0, 0x7F, 0x7F));
+}
+
+void TestChangeBackground::changeCountStopsAtTheLimit()
+{
+  // A hand-edited count at the limit must not wrap to a negative number.
+  Settings->SetChangeCount(INT32_MAX);
+  ChangeBackground(Pic("good.png").toStdString());
+  QCOMPARE(Recorder.Codes, QList<int>());
+  QCOMPARE(Settings->ChangeCount(), INT32_MAX);
 }
 
 QTEST_MAIN(TestChangeBackground)

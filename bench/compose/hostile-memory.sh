@@ -55,5 +55,6 @@ run "GIF, 35 bytes, 16000 x 16000 screen" "$WORK/screen.gif"
 run "PNG, 1 MB, RGBA 16000 x 16000 zeros" "$WORK/zeros.png"
 run "BMP, 1 MB, RLE8 claiming 16000 x 16000" "$WORK/rle.bmp"
 run "PNG, RGBA 4500 x 4500" "$WORK/rgba4500.png"
+run "PNG, RGBA 4500 x 4500, centred (held whole)" "$WORK/rgba4500.png" --position 5
 run "BMP, 32 bits 4500 x 4600" "$WORK/big32.bmp"
 run "BMP, 32 bits 4500 x 4600, calendar the same" "$WORK/big32.bmp" --calendar "$WORK/big.cal"

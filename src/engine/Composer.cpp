@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -63,9 +64,11 @@ void Place(const TComposeJob& Job, const QSize& Full, TComposeResult& Result)
       PlacedRect(Result.Rule, Full.width(), Full.height(), Job.DeskWidth, Job.DeskHeight);
 }
 
-// Draws a JPEG or plain PNG onto the target as its rows are decoded, so that the decoded
-// picture never exists as a whole: scaled through the row scaler, or copied row by row where the
-// rule draws it unscaled (only the rows and columns that reach the desktop are kept).
+// Draws a JPEG or PNG onto the target as its rows are decoded, so that the decoded picture
+// never exists as a whole: scaled through the row scaler, or copied row by row where the rule
+// draws it unscaled (only the rows and columns that reach the desktop are kept). Transparent
+// rows are scaled premultiplied into a desktop-sized part that Finish paints on, as DrawScaled
+// does with a whole picture; unscaled, they are declined.
 class TStreamComposer : public TRowReceiver {
 public:
   TStreamComposer(const TComposeJob& Job, TComposeResult& Result, QImage& Target)
@@ -76,28 +79,64 @@ public:
   {
     Place(FJob, Info.FullSize, FResult);
     const bool Scales = RuleScales(FResult.Rule);
-    if (Format != QImage::Format_RGB888 || (!Scales && Decoded != Info.FullSize))
+    const bool Alpha = Format == QImage::Format_ARGB32;
+    if ((Format != QImage::Format_RGB888 && !(Alpha && Scales)) ||
+        (!Scales && Decoded != Info.FullSize))
       return false;
-    FTarget = NewTarget(FJob, Format);
+    FTarget = NewTarget(FJob, Alpha ? QImage::Format_RGB32 : Format);
     if (RuleFills(FResult.Rule))
       FTarget.fill(QColor::fromRgb(FJob.DeskColor | 0xFF000000u));
+    else if (Alpha) // a new bitmap is black; the transparent parts show it
+      FTarget.fill(Qt::black);
     FWidth = Decoded.width();
     FHeight = Decoded.height();
-    if (Scales)
+    if (Alpha)
+      BeginPart();
+    else if (Scales)
       FScaler = std::make_unique<TRowScaler>(FWidth, FHeight, FTarget, FResult.Placed, 3);
     return true;
   }
   void Row(const uchar* Pixels, int Y) override
   {
-    if (FScaler)
+    if (!FRow.isNull())
+      PartRow(Pixels, Y);
+    else if (FScaler)
       FScaler->PushRow(Pixels, Y);
     else if (FResult.Rule == bpTile)
       TileRow(Pixels, Y);
     else
       CentreRow(Pixels, Y);
   }
+  // After the last row: paints the scaled transparent picture on.
+  void Finish()
+  {
+    if (!FPart.isNull()) {
+      QPainter P(&FTarget);
+      P.drawImage(FClip.topLeft(), FPart);
+    }
+  }
 
 private:
+  void BeginPart()
+  {
+    FClip = FResult.Placed.intersected(FTarget.rect());
+    if (FClip.isEmpty())
+      return;
+    FPart = QImage(FClip.size(), QImage::Format_ARGB32_Premultiplied);
+    FRow = QImage(FWidth, 1, QImage::Format_ARGB32);
+    if (FPart.isNull() || FRow.isNull())
+      throw std::bad_alloc();
+    FScaler = std::make_unique<TRowScaler>(FWidth, FHeight, FPart,
+                                           FResult.Placed.translated(-FClip.topLeft()), 4);
+  }
+  // Premultiplied by the same conversion DrawScaled applies to a whole picture.
+  void PartRow(const uchar* Pixels, int Y)
+  {
+    FRow.reinterpretAsFormat(QImage::Format_ARGB32);
+    std::memcpy(FRow.bits(), Pixels, size_t(FWidth) * 4);
+    FRow.convertTo(QImage::Format_ARGB32_Premultiplied);
+    FScaler->PushRow(FRow.constBits(), Y);
+  }
   void CentreRow(const uchar* Pixels, int Y)
   {
     const QPoint At = FResult.Placed.topLeft();
@@ -125,6 +164,9 @@ private:
   std::unique_ptr<TRowScaler> FScaler;
   int FWidth = 0;
   int FHeight = 0;
+  QRect FClip;  // of the transparent picture's part
+  QImage FPart; // premultiplied, FClip's size
+  QImage FRow;  // one premultiplied source row
 };
 
 // The whole picture decoded first, then drawn by its rule. False when it does not load.
@@ -183,6 +225,8 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
   TStreamComposer Stream(Job, Result, Target);
   const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
   const TStreamResult Streamed = StreamPictureFile(Job.FileName, Stream, Wanted);
+  if (Streamed == TStreamResult::Done)
+    Stream.Finish();
   if (Streamed == TStreamResult::Failed ||
       (Streamed != TStreamResult::Done && !DrawWholePicture(Job, Result, Target))) {
     Result.Code = 0;

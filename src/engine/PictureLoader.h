@@ -32,7 +32,8 @@ public:
 enum class TStreamResult { Done, Failed, Declined, NotStreamable };
 
 // Hands the rows of a picture to Receiver without holding the whole picture, where the reader
-// can (JPEG that needs no turning, PNG that is neither interlaced nor transparent). NotStreamable
+// can (JPEG that needs no turning, in RGB888; PNG that is not interlaced, in RGB888 or, when
+// transparent, ARGB32). NotStreamable
 // and Declined leave the caller to use LoadPictureFile; Failed is a picture that does not load.
 TStreamResult StreamPictureFile(const std::string& FileName, TRowReceiver& Receiver,
                                 const TDecodeSize& Wanted);

@@ -89,15 +89,14 @@ TStreamResult StreamPngFile(std::FILE* File, TRowReceiver& Receiver)
   TPngLayout L;
   if (!Open(S, File, L))
     return TStreamResult::Failed;
-  // Interlaced rows arrive in passes, and transparent ones need compositing with the whole.
-  if (L.Interlaced || L.Alpha)
+  if (L.Interlaced) // rows arrive in passes
     return TStreamResult::NotStreamable;
   TPictureInfo Info;
   Info.FullSize = QSize(L.Width, L.Height);
   Info.Paletted = L.Paletted;
-  if (!Receiver.Begin(Info, Info.FullSize, QImage::Format_RGB888))
+  if (!Receiver.Begin(Info, Info.FullSize, L.Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888))
     return TStreamResult::Declined;
-  std::vector<png_byte> Buffer(size_t(L.Width) * 3);
+  std::vector<png_byte> Buffer(size_t(L.Width) * (L.Alpha ? 4 : 3));
   return StreamRows(S.Png, L.Height, Buffer.data(), Receiver) ? TStreamResult::Done
                                                               : TStreamResult::Failed;
 }

@@ -87,6 +87,7 @@ private slots:
   void storedPositionIsUsed();
   void reducedJpegMatchesFullDecoding();
   void streamedPngMatchesWholeDecoding();
+  void streamedTransparentPngMatchesWholeDecoding();
   void unscaledRulesMatchWholeDecoding_data();
   void unscaledRulesMatchWholeDecoding();
   void largePictureDrawnUnscaled();
@@ -343,6 +344,34 @@ void TestChangeBackground::streamedPngMatchesWholeDecoding()
   QImage Want(64, 48, QImage::Format_RGB888);
   DrawFitWidth(Whole, Want);
   QCOMPARE(Decoded(ReadAll(BgFile())), Want);
+}
+
+void TestChangeBackground::streamedTransparentPngMatchesWholeDecoding()
+{
+  // A transparent PNG is scaled row by row too, premultiplied, and painted over the desktop
+  // colour; a large one is never held whole.
+  QImage Clear(173, 71, QImage::Format_ARGB32);
+  for (int y = 0; y < Clear.height(); ++y)
+    for (int x = 0; x < Clear.width(); ++x)
+      Clear.setPixel(x, y, qRgba(x, 255 - y, (x * y) & 255, (x * 3 + y) & 255));
+  Write(Pic("clear.png"), Encoded(Clear, "PNG"));
+  ChangeBackground(Pic("clear.png").toStdString());
+  QCOMPARE(Recorder.Codes, QList<int>());
+  QImage Whole;
+  QVERIFY(LoadPicture(Pic("clear.png").toStdString(), Whole));
+  QImage Want(64, 48, QImage::Format_RGB32);
+  DrawFitWidth(Whole, Want);
+  QCOMPARE(Decoded(ReadAll(BgFile())), Want);
+
+  QImage Big(4600, 4600, QImage::Format_ARGB32); // 85 MB held whole
+  Big.fill(qRgba(200, 100, 0, 255));
+  const QByteArray BigPng = Encoded(Big, "PNG");
+  QCOMPARE(int(BigPng[25]), 6); // colour type: RGB with alpha
+  Write(Pic("big.png"), BigPng);
+  Big = QImage();
+  ChangeBackground(Pic("big.png").toStdString());
+  QCOMPARE(Recorder.Codes, QList<int>());
+  QCOMPARE(Decoded(ReadAll(BgFile())).pixel(32, 24), qRgb(200, 100, 0));
 }
 
 void TestChangeBackground::unscaledRulesMatchWholeDecoding_data()

@@ -430,7 +430,7 @@ void TestPictureLoader::oversizedPictures_data()
   QVERIFY(Gif.open(QIODevice::ReadOnly));
   QTest::newRow("gif screen 16000 squared, frame 2 x 1") << "s.gif" << Gif.readAll() << QSize(2, 1);
 
-  // Transparent PNGs are decoded whole: 4600 x 4600 at 4 bytes a pixel passes the budget.
+  // Held whole, a transparent 4600 x 4600 PNG at 4 bytes a pixel passes the budget.
   const int Side = 4600;
   const QByteArray Raw(qsizetype(Side) * (1 + 4 * Side), '\0');
   const QByteArray Ihdr = QByteArray::fromHex("000011f8000011f80806000000"); // RGBA

@@ -1,7 +1,7 @@
 # Sourced by the end-to-end test and the start-up benchmark: a private Xvfb display with a real
 # tray host (trayer), a private home, and a copy of the program with its languages in
-# $PROG, whose data folder is $PROG/$USER. Needs WORK, BIN, USER and SCREEN set; sets PIDS,
-# DISPLAY, PROG and the cleanup trap.
+# $PROG, whose data folder is $PROG/$USER (reached through a link named after the account).
+# Needs WORK, BIN, USER and SCREEN set; sets PIDS, DISPLAY, PROG and the cleanup trap.
 PIDS=()
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -23,5 +23,8 @@ PIDS+=($!)
 
 PROG=$WORK/prog
 mkdir -p "$PROG/$USER" "$WORK/pics"
+# The program names its data folder after the account it runs under, not $USER.
+ACCOUNT=$(id -un)
+[[ $ACCOUNT == "$USER" ]] || ln -s "$USER" "$PROG/$ACCOUNT"
 cp "$BIN/wendelo" "$PROG/"
 cp -r "$BIN/languages" "$PROG/"

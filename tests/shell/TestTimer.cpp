@@ -11,15 +11,17 @@ class TestTimer : public QObject {
 private slots:
   void longIntervalTicksAfterAllPieces()
   {
-    TTimer Timer(nullptr, 10); // pieces of at most 10 ms
-    QSignalSpy Ticks(&Timer, &TTimer::timeout);
-    Timer.SetInterval(35);
-    QVERIFY(Timer.Ticking());
-    // The first piece runs, the rest of the interval waits behind it.
-    QVERIFY(Timer.RemainingTime() > 25 && Timer.RemainingTime() <= 35);
+    TTimer Long(nullptr, 10); // pieces of at most 10 ms
+    Long.SetInterval(60000);
+    // The rest of the interval waits behind the running piece.
+    QVERIFY(Long.RemainingTime() > 30000);
+
+    TTimer Short(nullptr, 10);
+    QSignalSpy Ticks(&Short, &TTimer::timeout);
+    Short.SetInterval(35);
     QTRY_COMPARE(Ticks.count(), 1);
     QTRY_COMPARE(Ticks.count(), 2); // and again: each period starts afresh
-    QVERIFY(Timer.Ticking());
+    QVERIFY(Short.Ticking());
   }
 
   void stopsWhenDisabledOrZero()

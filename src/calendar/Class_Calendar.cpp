@@ -83,7 +83,7 @@ TCalHeader ParseHeader(const char* P)
 
 QColor ColorOf(uint32_t BGR)
 {
-  return QColor(BGR & 0xFF, (BGR >> 8) & 0xFF, (BGR >> 16) & 0xFF);
+  return QColor(int(BGR & 0xFF), int((BGR >> 8) & 0xFF), int((BGR >> 16) & 0xFF));
 }
 
 uint32_t StoredColor(QRgb C)

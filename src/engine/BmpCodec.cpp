@@ -35,7 +35,7 @@ struct TMask {
     if (!Mask)
       return;
     Shift = std::countr_zero(Mask);
-    Bits = std::bit_width(Mask >> Shift);
+    Bits = static_cast<int>(std::bit_width(Mask >> Shift));
   }
   // The field scaled to 0..255; fields wider than 8 bits keep their top bits.
   int Value(uint32_t Pixel) const

@@ -1,5 +1,5 @@
 // The settings file: any text loads without harm, and what was loaded survives a save and a
-// second load unchanged.
+// second load unchanged (but for an empty language name, see below).
 
 #include "FuzzSupport.h"
 #include "data/Class_Settings.h"
@@ -38,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   // No file name: the constructor's load finds nothing and keeps the defaults.
   TSettings First({});
   First.LoadFromText(Text);
+  // An empty string is never written, so an empty Language (a hand-edited file) comes back as
+  // the default language: the one loss the file format makes on purpose.
+  if (First.Language().empty())
+    First.SetLanguage(TSettings({}).Language());
   const std::string Saved = First.SaveToText();
 
   TSettings Second({});

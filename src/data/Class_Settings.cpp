@@ -45,8 +45,10 @@ template <auto Getter> void WriteInteger(const TSettings& S, TObjectTextWriter& 
 template <auto Getter> void WriteReal(const TSettings& S, TObjectTextWriter& W, const char* Name)
 {
   const double Value = (S.*Getter)();
-  // Not a number and infinities have no text form the reader takes: left out like zero.
-  if (Value != 0 && std::isfinite(Value))
+  // Zero is written too: left out, it would read back as the default, and a calendar placed at
+  // the left or top edge would move after a restart. Not a number and infinities have no text
+  // form the reader takes: left out.
+  if (std::isfinite(Value))
     W.Real(Name, Value);
 }
 

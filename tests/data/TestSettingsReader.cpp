@@ -24,7 +24,7 @@ QByteArray Object(const QByteArray& Body)
 }
 
 // Each expectation is a property line as the writer gives it ("TimeInterval = 5"), or "!Name"
-// for a property that is not written (an empty string, a zero real, an empty list).
+// for a property that is not written (an empty string, an empty list).
 void CheckProperties(const TSettings& S, const QByteArrayList& Expected)
 {
   const QByteArray Text = Bytes(S.SaveToText());
@@ -115,8 +115,10 @@ void TestSettingsReader::grammar_data()
   QTest::newRow("reals from integers, exponents")
       << Object("  CalX = 1\r\n  CalY = 2.5E-1\r\n")
       << QByteArrayList{"CalX = 1.000000000000000000", "CalY = 0.250000000000000000"};
-  QTest::newRow("zero real is kept, so not written")
-      << Object("  CalX = 0.0\r\n") << QByteArrayList{"!CalX"};
+  // Left out, a zero would come back as the default position.
+  QTest::newRow("zero real is kept and written")
+      << Object("  CalX = 0.0\r\n  CalY = -0\r\n")
+      << QByteArrayList{"CalX = 0.000000000000000000", "CalY = 0.000000000000000000"};
   QTest::newRow("string parts") << Object("  FavBG = 'it''s'#32#$41'b' +\r\n    'c' + #10\r\n"
                                           "  CalStyle = ''\r\n  CalCustomText = #8364\r\n")
                                 << QByteArrayList{"FavBG = 'it'#39's Abc'#10", "!CalStyle",

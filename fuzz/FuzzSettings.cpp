@@ -1,5 +1,6 @@
 // The settings file: any text loads without harm, and what was loaded survives a save and a
-// second load unchanged (but for an empty language name, see below).
+// second load unchanged (but for an empty language name, see below, and the last digits of reals),
+// and a second save gives the same text.
 
 #include "FuzzSupport.h"
 #include "data/Class_Settings.h"
@@ -8,10 +9,13 @@
 #include <string>
 
 namespace {
-// Equal doubles, where two not-a-numbers count as equal.
+// Equal reals as the file can hold them: 16 significant digits and 18 decimals, so a value
+// read back may differ in its last bits; two not-a-numbers count as equal.
 bool SameReal(double A, double B)
 {
-  return A == B || (std::isnan(A) && std::isnan(B));
+  if (std::isnan(A) || std::isnan(B))
+    return std::isnan(A) && std::isnan(B);
+  return A == B || std::abs(A - B) <= 1e-15 * std::abs(A) + 1e-18;
 }
 
 bool SameSettings(const TSettings& A, const TSettings& B)

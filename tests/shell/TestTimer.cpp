@@ -19,8 +19,8 @@ private slots:
     TTimer Short(nullptr, 10);
     QSignalSpy Ticks(&Short, &TTimer::timeout);
     Short.SetInterval(35);
-    QTRY_COMPARE(Ticks.count(), 1);
-    QTRY_COMPARE(Ticks.count(), 2); // and again: each period starts afresh
+    QVERIFY(Ticks.wait(5000));
+    QVERIFY(Ticks.wait(5000)); // and again: each period starts afresh
     QVERIFY(Short.Ticking());
   }
 

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     TComposeResult Result;
     const auto T0 = std::chrono::steady_clock::now();
     const double C0 = CpuMs();
-    if (!ComposePicture(Job, Result) || Result.Code != -1) {
+    if (!ComposePicture(Job, Result) || Result.Code != ncNone) {
       std::fprintf(stderr, "compose_bench: notice %d\n", Result.Code);
       return 1;
     }

@@ -1,6 +1,7 @@
 #include "engine/ChangeBG.h"
 
 #include "core/Common.h"
+#include "core/FailureLog.h"
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
 #include "data/Class_Settings.h"
@@ -62,6 +63,7 @@ void ChangeBackground(const std::string& FileName)
   try {
     Ok = ComposeBackground(FileName, Target, Code);
   } catch (...) {
+    LogCurrentFailure("composition");
     Ok = false;
   }
   if (Ok) {
@@ -73,6 +75,7 @@ void ChangeBackground(const std::string& FileName)
           static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
       Settings->SetLastChangeDate(TodayNumber());
     } catch (...) {
+      LogCurrentFailure("setting the wallpaper");
       Code = ncApplyFailed;
     }
   }
@@ -102,6 +105,7 @@ bool LoadPicture(const std::string& FileName, QImage& Bitmap)
   try {
     return LoadPictureFile(FileName, Bitmap);
   } catch (...) {
+    LogCurrentFailure("loading the picture");
     return false;
   }
 }

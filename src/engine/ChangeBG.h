@@ -2,22 +2,12 @@
 // The one road by which a picture file becomes the wallpaper, and its composition.
 
 #include "data/Types.h"
+#include "engine/NoticeCodes.h"
 
 #include <cstdint>
 #include <string>
 
 class QImage;
-
-// Notice codes (UM_NOTICE wParam).
-inline constexpr int32_t ncNone = -1;
-inline constexpr int32_t ncLoadFailed = 0;
-inline constexpr int32_t ncCalendarFailed = 10;
-inline constexpr int32_t ncNoPicture = 20;
-inline constexpr int32_t ncOnlyOne = 30;
-inline constexpr int32_t ncSaveFailed = 40;
-inline constexpr int32_t ncApplyFailed = 50;
-inline constexpr int32_t ncUnexpected = 60;
-inline constexpr int32_t ncRunning = 70;
 
 void ChangeBackground(const std::string& FileName);
 bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code);

@@ -1,6 +1,7 @@
 #include "engine/Composer.h"
 
 #include "calendar/Class_Calendar.h"
+#include "core/FailureLog.h"
 #include "engine/BmpCodec.h"
 #include "engine/PictureLimits.h"
 #include "engine/PictureLoader.h"
@@ -220,7 +221,7 @@ void DrawByRule(TBGPos Rule, const QImage& Source, QImage& Target, const QRect& 
 
 bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
 {
-  Result.Code = -1;
+  Result.Code = ncNone;
   QImage Target;
   TStreamComposer Stream(Job, Result, Target);
   const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
@@ -229,7 +230,7 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
     Stream.Finish();
   if (Streamed == TStreamResult::Failed ||
       (Streamed != TStreamResult::Done && !DrawWholePicture(Job, Result, Target))) {
-    Result.Code = 0;
+    Result.Code = ncLoadFailed;
     return false;
   }
   if (!Job.CalStylePath.empty()) {
@@ -237,11 +238,12 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
       const TCalendar Calendar(Job.CalStylePath);
       Calendar.Draw(Target, Job.CalText, Job.CalX, Job.CalY, Job.CalOpacity);
     } catch (...) {
-      Result.Code = 10;
+      LogCurrentFailure("the calendar");
+      Result.Code = ncCalendarFailed;
     }
   }
   if (!SaveBmpFile(Target, Job.TargetFile)) {
-    Result.Code = 40;
+    Result.Code = ncSaveFailed;
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // settings, and the command-line tool with its arguments.
 
 #include "data/Types.h"
+#include "engine/NoticeCodes.h"
 
 #include <QRect>
 #include <cstdint>
@@ -25,9 +26,9 @@ struct TComposeJob {
 };
 
 struct TComposeResult {
-  int32_t Code = -1;    // notice code, as ComposeBackground gives it
-  TBGPos Rule = bpAuto; // the concrete drawing rule
-  QRect Placed;         // where the whole picture went (the first tile for bpTile)
+  int32_t Code = ncNone; // notice code, as ComposeBackground gives it
+  TBGPos Rule = bpAuto;  // the concrete drawing rule
+  QRect Placed;          // where the whole picture went (the first tile for bpTile)
 };
 
 // True when TargetFile was written (Code -1, or 10 when the calendar failed). False with Code 0

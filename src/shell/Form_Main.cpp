@@ -1,6 +1,7 @@
 #include "shell/Form_Main.h"
 
 #include "core/Common.h"
+#include "core/FailureLog.h"
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
 #include "data/Class_Settings.h"
@@ -253,6 +254,7 @@ void TFrmMain::Pop_ClearBGClick()
     TDesk().ApplyWallpaper({}, 2);
   } catch (...) {
     // Clearing reports nothing; the desktop simply keeps what it shows.
+    LogCurrentFailure("clearing the wallpaper");
   }
 }
 

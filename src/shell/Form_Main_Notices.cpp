@@ -3,6 +3,7 @@
 #include "shell/Form_Main.h"
 
 #include "core/Common.h"
+#include "core/FailureLog.h"
 #include "data/Class_Settings.h"
 #include "engine/ChangeBG.h"
 #include "platform/Platform.h"
@@ -10,10 +11,6 @@
 #include "ui_Form_Main.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
-
-// Off by default; QT_LOGGING_RULES="wendelo.notice.debug=true" traces every balloon.
-Q_LOGGING_CATEGORY(lcNotice, "wendelo.notice", QtWarningMsg)
 
 namespace {
 constexpr int BalloonTimeoutMs = 25000;

@@ -96,6 +96,7 @@ private slots:
   void pipesInPlaceOfFiles();
   void hostileBitFieldsDoNotStopTheChange();
   void changeCountStopsAtTheLimit();
+  void failureReasonIsLogged();
 
 private:
   QString Pic(const QString& Name) const { return Root.path() + "/pics/" + Name; }
@@ -520,6 +521,30 @@ void TestChangeBackground::changeCountStopsAtTheLimit()
   ChangeBackground(Pic("good.png").toStdString());
   QCOMPARE(Recorder.Codes, QList<int>());
   QCOMPARE(Settings->ChangeCount(), INT32_MAX);
+}
+
+namespace {
+QStringList LoggedMessages;
+void KeepMessage(QtMsgType, const QMessageLogContext&, const QString& Message)
+{
+  LoggedMessages.append(Message);
+}
+} // namespace
+
+void TestChangeBackground::failureReasonIsLogged()
+{
+  // The balloon only names the kind of failure; the log category says why.
+  QLoggingCategory::setFilterRules(QStringLiteral("wendelo.notice.debug=true"));
+  LoggedMessages.clear();
+  const QtMessageHandler Old = qInstallMessageHandler(KeepMessage);
+  Fake->FakeWallpaper->Fail = true;
+  ChangeBackground(Pic("good.png").toStdString());
+  qInstallMessageHandler(Old);
+  QLoggingCategory::setFilterRules(QString());
+  QCOMPARE(Recorder.Codes, QList<int>{50});
+  QVERIFY2(LoggedMessages.filter(QStringLiteral("setting the wallpaper failed: wallpaper refused"))
+                   .size() == 1,
+           qPrintable(LoggedMessages.join('\n')));
 }
 
 QTEST_MAIN(TestChangeBackground)

@@ -111,15 +111,16 @@ int main(int argc, char** argv)
     Ok = ComposePicture(Job, Result);
   } catch (const std::exception& E) {
     std::fprintf(stderr, "wendelo-compose: %s\n", E.what());
-    Result.Code = Result.Code == -1 || Result.Code == 10 ? 60 : Result.Code;
+    Result.Code =
+        Result.Code == ncNone || Result.Code == ncCalendarFailed ? ncUnexpected : Result.Code;
   }
   if (Ok) {
     const QRect& R = Result.Placed;
     std::printf("rule=%s x=%d y=%d w=%d h=%d\n", RuleName(Result.Rule), R.x(), R.y(), R.width(),
                 R.height());
   }
-  if (!Ok || Result.Code != -1) {
-    std::printf("notice=%d\n", Result.Code == -1 ? 60 : Result.Code);
+  if (!Ok || Result.Code != ncNone) {
+    std::printf("notice=%d\n", Result.Code == ncNone ? ncUnexpected : Result.Code);
     return 1;
   }
   return 0;

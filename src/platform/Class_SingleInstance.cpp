@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "platform/InstanceAccess.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -12,72 +13,43 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
 constexpr qint32 RunningNotice = 70;
 constexpr int ConnectWaitMs = 5000; // the running copy may still be coming up
 constexpr int AnswerWaitMs = 10000;
 
-QString UserTag()
+QString FromLocal(const std::string& S)
 {
-#ifdef Q_OS_UNIX
-  return QString::number(getuid());
-#else
-  return QString::fromLocal8Bit(qgetenv("USERNAME"));
-#endif
+  return QFile::decodeName(QByteArray::fromStdString(S));
+}
+
+std::string ToLocal(const QString& S)
+{
+  return QFile::encodeName(S).toStdString();
 }
 
 QString BaseName()
 {
-  return QStringLiteral("Wendelo-%1-%2").arg(QLatin1String(InstanceCaption), UserTag());
+  return QStringLiteral("Wendelo-%1-%2")
+      .arg(QLatin1String(InstanceCaption), FromLocal(InstanceUserTag()));
 }
 
-#ifdef Q_OS_UNIX
-// The runtime folder only when it is this user's own and closed to others; otherwise the socket
-// goes to the temporary folder, where its name carries the user id and its owner is checked.
 QString RuntimeFolder()
 {
-  const QString Dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  struct stat St {};
-  if (!Dir.isEmpty() && ::stat(QFile::encodeName(Dir).constData(), &St) == 0 &&
-      St.st_uid == getuid() && (St.st_mode & 077) == 0)
-    return Dir;
-  return QDir::tempPath();
+  return FromLocal(
+      InstanceFolder(ToLocal(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)),
+                     ToLocal(QDir::tempPath())));
 }
 
 bool PeerIsThisUser(qintptr Descriptor)
 {
-  struct ucred Cred {};
-  socklen_t Len = sizeof Cred;
-  return ::getsockopt(int(Descriptor), SOL_SOCKET, SO_PEERCRED, &Cred, &Len) == 0 &&
-         Cred.uid == getuid();
+  return InstancePeerIsThisUser(intptr_t(Descriptor));
 }
 
-bool SocketIsThisUsers(const QString& Path)
+bool SocketIsThisUsers(const QString& Name)
 {
-  struct stat St {};
-  return ::lstat(QFile::encodeName(Path).constData(), &St) == 0 && S_ISSOCK(St.st_mode) &&
-         St.st_uid == getuid();
+  return InstanceSocketIsThisUsers(ToLocal(Name));
 }
-#else
-QString RuntimeFolder()
-{
-  return QDir::tempPath();
-}
-bool PeerIsThisUser(qintptr)
-{
-  return true;
-} // the pipe's access list admits only this user
-bool SocketIsThisUsers(const QString&)
-{
-  return true;
-}
-#endif
 } // namespace
 
 TSingleInstance::TSingleInstance(QObject* Parent) : QObject(Parent) {}
@@ -86,11 +58,7 @@ TSingleInstance::~TSingleInstance() = default;
 
 QString TSingleInstance::ServerName()
 {
-#ifdef Q_OS_UNIX
-  return RuntimeFolder() + QLatin1Char('/') + BaseName();
-#else
-  return BaseName();
-#endif
+  return FromLocal(InstanceServerName(ToLocal(RuntimeFolder()), ToLocal(BaseName())));
 }
 
 bool TSingleInstance::Listening() const

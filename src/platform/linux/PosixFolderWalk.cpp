@@ -1,33 +1,23 @@
 #include "platform/Class_FolderScan.h"
 
-#include <new>
-
-// Operating-system service: directory enumeration. On POSIX systems the walk uses opendir/readdir
+// Operating-system service: directory enumeration on POSIX systems with opendir/readdir
 // directly: d_type tells folders from files without a stat per entry, only files whose name is
-// accepted are stat'ed, and device + inode identify a folder reached through links. Windows uses
-// std::filesystem, whose entries carry the attributes the enumeration already delivered.
-#if defined(_WIN32)
-#include <filesystem>
-#include <system_error>
-#else
+// accepted are stat'ed, and device + inode identify a folder reached through links.
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
-#if defined(_WIN32)
-constexpr char Separator = '\\';
-#else
 constexpr char Separator = '/';
-#endif
 
 std::string WithSlash(const std::string& Folder)
 {
-  if (!Folder.empty() && (Folder.back() == '/' || Folder.back() == Separator))
+  if (!Folder.empty() && Folder.back() == Separator)
     return Folder;
   return Folder + Separator;
 }
@@ -38,7 +28,6 @@ bool IsDotName(const char* Name)
 }
 } // namespace
 
-#if !defined(_WIN32)
 namespace {
 struct TFolderId {
   dev_t Dev;
@@ -182,41 +171,3 @@ void TFolderScan::Walk(const std::string& Folder, bool SubFolders, std::vector<s
   } catch (const std::bad_alloc&) {
   }
 }
-
-#else
-
-void TFolderScan::Walk(const std::string& Folder, bool SubFolders, std::vector<std::string>& Found)
-{
-  namespace fs = std::filesystem;
-  if (Folder.empty())
-    return;
-  try {
-    std::vector<std::string> Pending{WithSlash(Folder)};
-    while (!Pending.empty()) {
-      const std::string Path = std::move(Pending.back());
-      Pending.pop_back();
-      std::error_code Ec;
-      fs::directory_iterator It(fs::path(Path), Ec);
-      for (; !Ec && It != fs::directory_iterator(); It.increment(Ec)) {
-        const std::string Name = It->path().filename().string();
-        std::error_code EntryEc;
-        // WORKAROUND: without inode numbers a link loop cannot be told apart, so directory
-        // links and junctions are not followed here.
-        if (IsDotName(Name.c_str()) || It->is_symlink(EntryEc))
-          continue;
-        if (It->is_directory(EntryEc)) {
-          if (SubFolders && FFilter.AcceptFolder(Name))
-            Pending.push_back(Path + Name + Separator);
-        } else if (It->is_regular_file(EntryEc) && FFilter.AcceptFileName(Name)) {
-          const auto Size = It->file_size(EntryEc);
-          if (!EntryEc && FFilter.AcceptFile(Name, static_cast<int64_t>(Size)))
-            Found.push_back(Path + Name);
-        }
-      }
-    }
-  } catch (const std::exception&) {
-    // Memory ran out or a name could not be converted: what was found stays.
-  }
-}
-
-#endif

@@ -1,6 +1,7 @@
 #include "data/Class_FolderList.h"
 
 #include "data/TextUtil.h"
+#include "platform/PathSyntax.h"
 
 #include <stdexcept>
 
@@ -8,14 +9,6 @@ namespace {
 const char* const TagFolder = "fd";
 const char* const TagSubFolders = "sub";
 const char* const TagInUse = "use";
-
-#ifdef _WIN32
-const char* const Separators = "\\:";
-const char TrailingSeparator = '\\';
-#else
-const char* const Separators = "/";
-const char TrailingSeparator = '/';
-#endif
 
 TFolderItem ItemFromLine(const std::string& Line)
 {
@@ -64,9 +57,9 @@ std::string TFolderList::DisplayName(int Index) const
   if (Folder.empty())
     return {};
   const std::string Whole = Folder;
-  if (Folder.back() == TrailingSeparator)
+  if (Folder.back() == PathSeparator)
     Folder.pop_back();
-  const size_t Last = Folder.find_last_of(Separators);
+  const size_t Last = Folder.find_last_of(PathSeparators);
   const std::string Part = Last == std::string::npos ? Folder : Folder.substr(Last + 1);
   if (!Part.empty())
     return Part;

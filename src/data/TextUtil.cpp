@@ -1,6 +1,7 @@
 #include "data/TextUtil.h"
 
 #include "data/AtomicFile.h"
+#include "platform/PathSyntax.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,11 +50,7 @@ std::string LowerAZ(std::string_view S)
 
 std::string NameWithoutExt(std::string_view Path)
 {
-#ifdef _WIN32
-  const size_t Slash = Path.find_last_of("\\/:");
-#else
-  const size_t Slash = Path.rfind('/');
-#endif
+  const size_t Slash = Path.find_last_of(PathSeparators);
   std::string_view Name = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
   const size_t Dot = Name.rfind('.');
   // A name that is nothing but an extension (".hidden") keeps it, so it never becomes empty.

@@ -1,6 +1,8 @@
 // The process entry: shared state, the single-instance road, the message loop, the saves.
 
 #include "core/Common.h"
+#include "core/Messages.h"
+#include "engine/NoticeCodes.h"
 #include "platform/Class_SingleInstance.h"
 #include "platform/NativePlatform.h"
 #include "platform/ShutdownSignals.h"
@@ -44,7 +46,7 @@ int main(int argc, char* argv[])
 
   int Result = 0;
   {
-    TSingleInstance Instance;
+    TSingleInstance Instance(QString::fromLatin1(InstanceCaption), [] { SendNotice(ncRunning); });
     if (!Instance.NotifyRunningInstance()) {
       auto Main = std::make_unique<TFrmMain>();
       // A log-out, SIGTERM, SIGINT or SIGHUP ends the program the normal way.

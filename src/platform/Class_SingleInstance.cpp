@@ -1,7 +1,5 @@
 #include "platform/Class_SingleInstance.h"
 
-#include "core/Common.h"
-#include "core/Messages.h"
 #include "platform/InstanceAccess.h"
 
 #include <QDataStream>
@@ -14,7 +12,8 @@
 #include <QThread>
 
 namespace {
-constexpr qint32 RunningNotice = 70;
+// The one message of the channel (its value is what earlier versions sent, too).
+constexpr qint32 AnotherCopyStarted = 70;
 constexpr int ConnectWaitMs = 5000; // the running copy may still be coming up
 constexpr int AnswerWaitMs = 10000;
 
@@ -28,10 +27,9 @@ std::string ToLocal(const QString& S)
   return QFile::encodeName(S).toStdString();
 }
 
-QString BaseName()
+QString BaseName(const QString& Caption)
 {
-  return QStringLiteral("Wendelo-%1-%2")
-      .arg(QLatin1String(InstanceCaption), FromLocal(InstanceUserTag()));
+  return QStringLiteral("Wendelo-%1-%2").arg(Caption, FromLocal(InstanceUserTag()));
 }
 
 QString RuntimeFolder()
@@ -52,13 +50,17 @@ bool SocketIsThisUsers(const QString& Name)
 }
 } // namespace
 
-TSingleInstance::TSingleInstance(QObject* Parent) : QObject(Parent) {}
+TSingleInstance::TSingleInstance(const QString& Caption, std::function<void()> OnAnotherCopy,
+                                 QObject* Parent)
+    : QObject(Parent), FCaption(Caption), FOnAnotherCopy(std::move(OnAnotherCopy))
+{
+}
 
 TSingleInstance::~TSingleInstance() = default;
 
-QString TSingleInstance::ServerName()
+QString TSingleInstance::ServerName(const QString& Caption)
 {
-  return FromLocal(InstanceServerName(ToLocal(RuntimeFolder()), ToLocal(BaseName())));
+  return FromLocal(InstanceServerName(ToLocal(RuntimeFolder()), ToLocal(BaseName(Caption))));
 }
 
 bool TSingleInstance::Listening() const
@@ -72,7 +74,7 @@ bool TSingleInstance::NotifyRunningInstance()
     return false;
   // The lock decides which copy listens, so two copies started together cannot both win; a
   // lock whose owner died is taken over.
-  FLock = std::make_unique<QLockFile>(RuntimeFolder() + QLatin1Char('/') + BaseName() +
+  FLock = std::make_unique<QLockFile>(RuntimeFolder() + QLatin1Char('/') + BaseName(FCaption) +
                                       QStringLiteral(".lock"));
   FLock->setStaleLockTime(0);
   if (FLock->tryLock(0)) {
@@ -91,7 +93,7 @@ bool TSingleInstance::NotifyRunningInstance()
 
 bool TSingleInstance::TellRunningCopy()
 {
-  const QString Name = ServerName();
+  const QString Name = ServerName(FCaption);
   QLocalSocket Socket;
   const QDeadlineTimer Deadline(ConnectWaitMs);
   for (;;) {
@@ -107,14 +109,14 @@ bool TSingleInstance::TellRunningCopy()
   if (!PeerIsThisUser(Socket.socketDescriptor()))
     return false;
   QDataStream Out(&Socket);
-  Out << RunningNotice;
+  Out << AnotherCopyStarted;
   Socket.waitForBytesWritten(AnswerWaitMs);
   return Socket.waitForReadyRead(AnswerWaitMs);
 }
 
 bool TSingleInstance::StartServer()
 {
-  const QString Name = ServerName();
+  const QString Name = ServerName(FCaption);
   // A socket left by a crashed copy would make listening fail; the lock says it is stale.
   QLocalServer::removeServer(Name);
   FServer = new QLocalServer(this);
@@ -131,15 +133,15 @@ void TSingleInstance::AcceptConnection()
       Socket->abort();
       continue;
     }
-    connect(Socket, &QLocalSocket::readyRead, Socket, [Socket] {
+    connect(Socket, &QLocalSocket::readyRead, Socket, [this, Socket] {
       if (Socket->bytesAvailable() < qint64(sizeof(qint32)))
         return;
       QDataStream In(Socket);
       qint32 Code = 0;
       In >> Code;
-      // Only the running notice is taken from another copy.
-      if (Code == RunningNotice)
-        SendMessageTo(MainForm(), UM_NOTICE, RunningNotice, 0);
+      // Only this one message is taken from another copy.
+      if (Code == AnotherCopyStarted && FOnAnotherCopy)
+        FOnAnotherCopy();
       Socket->write("\1", 1);
       Socket->disconnectFromServer();
     });

@@ -1,7 +1,9 @@
 // A stand-in program for the single-instance test: says "primary" or "second" on standard
 // output, prints every notice it receives, and ends when its standard input closes.
 
+#include "core/Common.h"
 #include "core/Messages.h"
+#include "engine/NoticeCodes.h"
 #include "platform/Class_SingleInstance.h"
 
 #include <QCoreApplication>
@@ -34,7 +36,7 @@ int main(int argc, char* argv[])
   QCoreApplication App(argc, argv);
   TNoticeSink Sink;
   SetMainForm(&Sink);
-  TSingleInstance Instance;
+  TSingleInstance Instance(QString::fromLatin1(InstanceCaption), [] { SendNotice(ncRunning); });
   if (Instance.NotifyRunningInstance()) {
     Say("second");
     return 0;

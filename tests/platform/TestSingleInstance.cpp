@@ -2,6 +2,7 @@
 // ends with code 0, the first receives notice 70, a crashed copy's leftovers do not block the
 // next start, a stranger's message is not handed on, and another user's copy is never reached.
 
+#include "core/Common.h"
 #include "platform/Class_SingleInstance.h"
 
 #include <QLocalSocket>
@@ -69,7 +70,8 @@ void TestSingleInstance::initTestCase()
   QVERIFY(QFile::setPermissions(Runtime.path(),
                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   qputenv("XDG_RUNTIME_DIR", Runtime.path().toLocal8Bit());
-  QVERIFY(TSingleInstance::ServerName().startsWith(Runtime.path()));
+  QVERIFY(
+      TSingleInstance::ServerName(QString::fromLatin1(InstanceCaption)).startsWith(Runtime.path()));
 }
 
 void TestSingleInstance::secondCopyTellsTheFirst()
@@ -104,7 +106,7 @@ void TestSingleInstance::strangersMessageIsNotHandedOn()
   TPeer First;
   QVERIFY(!First.WaitFor("primary").isEmpty());
   QLocalSocket Socket;
-  Socket.connectToServer(TSingleInstance::ServerName());
+  Socket.connectToServer(TSingleInstance::ServerName(QString::fromLatin1(InstanceCaption)));
   QVERIFY(Socket.waitForConnected(10000));
   QDataStream Out(&Socket);
   Out << qint32(20);

@@ -64,6 +64,11 @@ bool HasTagMinusOne(const QObject* Component)
   return Tag.isValid() && Tag.toInt() == -1;
 }
 
+void SetTagMinusOne(QObject* Component)
+{
+  Component->setProperty("Tag", -1);
+}
+
 bool IsLabelledEditLabel(const QObject* Component)
 {
   const auto* Label = qobject_cast<const QLabel*>(Component);

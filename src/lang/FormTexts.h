@@ -18,6 +18,8 @@ class QWidget;
 namespace FormTexts {
 std::vector<QObject*> Components(QWidget* Form);
 bool HasTagMinusOne(const QObject* Component);
+// Marks a component the translation pass leaves alone (run-time items, separators).
+void SetTagMinusOne(QObject* Component);
 bool IsLabelledEditLabel(const QObject* Component);
 
 void SetCaption(QObject* Component, const QString& Text);

@@ -9,6 +9,7 @@
 #include "engine/Class_Desk.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
+#include "lang/FormTexts.h"
 #include "shell/Class_HotKeys.h"
 #include "shell/Class_ImageList.h"
 #include "shell/Class_Timer.h"
@@ -86,7 +87,7 @@ TThdAutoChange* TFrmMain::ChangeThread() const
 void TFrmMain::ConnectMenu()
 {
   for (QAction* A : findChildren<QAction*>()) {
-    if (A->property("Tag").toInt() == -1)
+    if (FormTexts::HasTagMinusOne(A))
       A->setSeparator(true);
   }
   const std::pair<QAction*, void (TFrmMain::*)()> Clicks[] = {

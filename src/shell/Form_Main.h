@@ -3,6 +3,7 @@
 // and calendar timers, the global hot keys and the handlers of the program's messages.
 
 #include "core/Format.h"
+#include "platform/Platform.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -21,12 +22,6 @@ class TTimer;
 namespace Ui {
 class TFrmMain;
 }
-
-struct TScreenMode {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  int32_t BitsPerPixel = 0;
-};
 
 // Balloon icon kinds of the notices.
 enum TBalloonIcon { biNone = 0, biInfo = 1, biWarning = 2, biError = 3 };
@@ -115,6 +110,6 @@ private:
   QTimer* FTrayRetry = nullptr;
   int FTrayRetries = 0;
   QPointer<TThdAutoChange> FChangeThread;
-  std::vector<TScreenMode> FScreenModes;
+  std::vector<TDisplayMode> FScreenModes;
   std::unique_ptr<THotKeys> FHotKeys;
 };

@@ -8,6 +8,7 @@
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "engine/ChangeBG.h"
+#include "lang/FormTexts.h"
 #include "platform/ScreenModes.h"
 #include "shell/Class_ImageList.h"
 #include "ui_Form_Main.h"
@@ -56,7 +57,7 @@ QAction* TFrmMain::AddMenuItem(QMenu* Parent, const QString& Caption, void (TFrm
 {
   auto* Item = new QAction(Caption, this);
   // Run-time items keep their captions through every translation pass.
-  Item->setProperty("Tag", -1);
+  FormTexts::SetTagMinusOne(Item);
   if (Click)
     connect(Item, &QAction::triggered, this, Click);
   const QList<QAction*> Items = Parent->actions();
@@ -190,7 +191,7 @@ void TFrmMain::BuildScreenMenu()
     if (std::find(Texts.begin(), Texts.end(), Text) != Texts.end())
       continue;
     Texts.push_back(Text);
-    FScreenModes.push_back({M.Width, M.Height, M.BitsPerPixel});
+    FScreenModes.push_back(M);
   }
   for (auto It = Texts.rbegin(); It != Texts.rend(); ++It)
     AddMenuItem(FUi->Pop_Screen, *It, &TFrmMain::ScreenModeItemClick)->setCheckable(true);
@@ -202,9 +203,7 @@ void TFrmMain::CheckCurrentScreenMode()
   const bool Known = CurrentDisplayMode(Current);
   const QList<QAction*> Items = FUi->Pop_Screen->actions();
   for (int I = 0; I < Items.size() && I < static_cast<int>(FScreenModes.size()); ++I) {
-    const TScreenMode& M = FScreenModes[I];
-    Items[I]->setChecked(Known && M.Width == Current.Width && M.Height == Current.Height &&
-                         M.BitsPerPixel == Current.BitsPerPixel);
+    Items[I]->setChecked(Known && FScreenModes[I] == Current);
   }
 }
 
@@ -214,6 +213,5 @@ void TFrmMain::ScreenModeItemClick()
   IDisplayModes* Service = DisplayModeService();
   if (!Service || Index < 0 || Index >= static_cast<int>(FScreenModes.size()))
     return;
-  const TScreenMode& M = FScreenModes[Index];
-  Service->Switch({M.Width, M.Height, M.BitsPerPixel}); // a refused mode is silently dropped
+  Service->Switch(FScreenModes[Index]); // a refused mode is silently dropped
 }

@@ -174,8 +174,10 @@ void TCalendar::DrawItem(QImage& Work, const QPoint& Origin, const TCalTextItem&
   P.setBackgroundMode(Qt::TransparentMode);
   // Top-left at (X, Y) of the style, one line, as wide as it comes; the painter clips to the
   // part in Work, which starts at Origin of the style.
-  const QRect Box(Item.X - Origin.x(), Item.Y - Origin.y(),
-                  std::max(FStyleImage.width() - Item.X, 1) + 4096, 8192);
+  // In 64 bits and held to a range QRect can carry: a style file may place its text anywhere.
+  const auto Held = [](int64_t V) { return int(std::clamp<int64_t>(V, -(1 << 28), 1 << 28)); };
+  const QRect Box(Held(int64_t(Item.X) - Origin.x()), Held(int64_t(Item.Y) - Origin.y()),
+                  Held(std::max<int64_t>(int64_t(FStyleImage.width()) - Item.X, 1) + 4096), 8192);
   P.drawText(Box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
              QString::fromLocal8Bit(S));
 }

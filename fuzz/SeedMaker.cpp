@@ -2,7 +2,7 @@
 // readers know, so that the fuzzer starts from the inside of each format. Run it with the
 // folder to fill (fuzz/corpus); the files it writes are the ones kept in the repository.
 
-#include "../tests/engine/BmpBuilder.h"
+#include "../tests/common/BmpBuilder.h"
 #include "calendar/Class_Calendar.h"
 #include "data/Class_Settings.h"
 #include "engine/BmpCodec.h"

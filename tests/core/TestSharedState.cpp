@@ -1,5 +1,6 @@
 // Shared state: folders with their fallback, day numbers, and the start-up/shut-down round trip.
 
+#include "common/Files.h"
 #include "core/Common.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
@@ -10,21 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-QByteArray ReadAll(const std::string& Path)
-{
-  QFile F(QString::fromStdString(Path));
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Data)
-{
-  QFile F(Path);
-  QVERIFY(F.open(QIODevice::WriteOnly));
-  F.write(Data);
-}
-} // namespace
 
 class TestSharedState : public QObject {
   Q_OBJECT
@@ -87,7 +73,7 @@ void TestSharedState::dataDirFallsBackToConfigFolder()
 {
   // A file where the user's folder should be: the folder cannot be made, whoever runs the test.
   QTemporaryDir Program, Config;
-  WriteAll(Program.path() + "/" + QString::fromStdString(UserFolderName()).chopped(1), "x");
+  WriteBytes(Program.path() + "/" + QString::fromStdString(UserFolderName()).chopped(1), "x");
   qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
   SetUpFoldersAt(Program.path().toStdString());
   qunsetenv("XDG_CONFIG_HOME");
@@ -113,8 +99,8 @@ void TestSharedState::filesReadBackIdentical()
     DataDir = Data;
     DoneSharedState();
   }
-  const QByteArray S1 = ReadAll(Data + "settings.cfg"), F1 = ReadAll(Data + "folderlist.cfg"),
-                   B1 = ReadAll(Data + "bglist.cfg");
+  const QByteArray S1 = ReadBytes(Data + "settings.cfg"), F1 = ReadBytes(Data + "folderlist.cfg"),
+                   B1 = ReadBytes(Data + "bglist.cfg");
   QVERIFY(!S1.isEmpty() && !F1.isEmpty() && !B1.isEmpty());
 
   Settings = std::make_unique<TSettings>(Data + "settings.cfg");
@@ -122,9 +108,9 @@ void TestSharedState::filesReadBackIdentical()
   BGList = std::make_unique<TBGList>(Data + "bglist.cfg");
   QCOMPARE(BGList->GetBGPos("/PICTURES/A.PNG"), bpTile);
   DoneSharedState();
-  QCOMPARE(ReadAll(Data + "settings.cfg"), S1);
-  QCOMPARE(ReadAll(Data + "folderlist.cfg"), F1);
-  QCOMPARE(ReadAll(Data + "bglist.cfg"), B1);
+  QCOMPARE(ReadBytes(Data + "settings.cfg"), S1);
+  QCOMPARE(ReadBytes(Data + "folderlist.cfg"), F1);
+  QCOMPARE(ReadBytes(Data + "bglist.cfg"), B1);
 }
 
 QTEST_GUILESS_MAIN(TestSharedState)

@@ -1,7 +1,7 @@
 // A process killed in the middle of saving leaves each file whole: either the old or the new
 // content, never a torn one. The saving process is a real child killed with SIGKILL.
 
-#include "DataFixture.h"
+#include "common/Files.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 // bglist.cfg on disk and the per-picture positions kept by SetBGPos.
 
-#include "DataFixture.h"
+#include "common/Files.h"
 #include "data/Class_BGList.h"
 
 #include <QTemporaryDir>

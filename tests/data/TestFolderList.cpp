@@ -1,7 +1,7 @@
 // folderlist.cfg on disk: reading damaged and odd files, writing byte-exact files, and the
 // folder list's look-ups.
 
-#include "DataFixture.h"
+#include "common/Files.h"
 #include "data/Class_FolderList.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // runs. Whatever fails, every old file keeps its bytes and no temporary file is left behind.
 // Each failing save runs in a forked child, so that the limit or the lowered rights stay there.
 
-#include "DataFixture.h"
+#include "common/Files.h"
 #include "core/Common.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"

@@ -2,7 +2,7 @@
 // broken file changes nothing and that applying stops at the first unusable line, integers out
 // of their property's range, and the recent list.
 
-#include "DataFixture.h"
+#include "common/Files.h"
 #include "core/Common.h"
 #include "data/Class_Settings.h"
 

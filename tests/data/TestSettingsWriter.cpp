@@ -1,7 +1,7 @@
 // settings.cfg as written: byte-exact object text, strings in parts, reals with 18 decimals, and
 // saves that fail without harm.
 
-#include "DataFixture.h"
+#include "common/Files.h"
 #include "core/Common.h"
 #include "data/Class_Settings.h"
 #include "data/ObjectTextWriter.h"

@@ -1,7 +1,7 @@
 // The BMP reader on every common variant (built byte by byte), the writer's round trips at each
 // depth, and damaged files.
 
-#include "BmpBuilder.h"
+#include "common/BmpBuilder.h"
 #include "engine/BmpCodec.h"
 #include "engine/ChangeBG.h"
 

@@ -3,6 +3,9 @@
 // desktop are the in-memory fakes.
 
 #include "calendar/Class_Calendar.h"
+#include "common/Files.h"
+#include "common/Pictures.h"
+#include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
@@ -11,56 +14,11 @@
 #include "engine/ChangeBG.h"
 #include "platform/fake/FakePlatform.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-class TNoticeRecorder : public QObject {
-public:
-  bool event(QEvent* E) override
-  {
-    if (E->type() != static_cast<QEvent::Type>(UM_NOTICE))
-      return QObject::event(E);
-    Codes.append(static_cast<int>(static_cast<TMessageEvent*>(E)->WParam));
-    return true;
-  }
-  QList<int> Codes;
-};
-
-QByteArray ReadAll(const QString& Path)
-{
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void Write(const QString& Path, const QByteArray& Bytes)
-{
-  QFile F(Path);
-  QVERIFY(F.open(QIODevice::WriteOnly));
-  F.write(Bytes);
-}
-
-QImage Gradient(int W, int H, QImage::Format Fmt = QImage::Format_RGB32)
-{
-  QImage Img(W, H, QImage::Format_ARGB32);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      Img.setPixel(x, y, qRgba(255 * x / W, 255 * y / H, 128, 255));
-  return Img.convertToFormat(Fmt);
-}
-
-QByteArray Encoded(const QImage& Img, const char* Fmt)
-{
-  QByteArray B;
-  QBuffer Buf(&B);
-  Buf.open(QIODevice::WriteOnly);
-  Img.save(&Buf, Fmt, 92);
-  return B;
-}
-
 QByteArray Bmp(const QImage& Img, int Bits = 0)
 {
   const std::string S = WriteBmp(Img, Bits);
@@ -99,11 +57,11 @@ private slots:
   void failureReasonIsLogged();
 
 private:
-  QString Pic(const QString& Name) const { return Root.path() + "/pics/" + Name; }
+  QString Pic(const QString& Name) const { return Shared->Folders.Root("pics/" + Name); }
   QString BgFile() const { return QString::fromStdString(DataDir) + "bg.bmp"; }
   void MakeStyle(const QString& Name, const QByteArray& Bytes)
   {
-    Write(QString::fromStdString(AppDir) + "calendars/" + Name + ".cal", Bytes);
+    WriteBytes(QString::fromStdString(AppDir) + "calendars/" + Name + ".cal", Bytes);
   }
   QByteArray GoodStyle() const
   {
@@ -119,39 +77,30 @@ private:
     return QByteArray(S.data(), qsizetype(S.size()));
   }
 
-  QTemporaryDir Root;
+  std::unique_ptr<TSharedObjects> Shared;
   TFakePlatform* Fake = nullptr;
-  TNoticeRecorder Recorder;
 };
 
 void TestChangeBackground::init()
 {
-  QVERIFY(Root.isValid());
-  QDir(Root.path()).removeRecursively();
-  QDir().mkpath(Root.path() + "/app/calendars");
-  QDir().mkpath(Root.path() + "/data");
-  QDir().mkpath(Root.path() + "/pics");
-  AppDir = (Root.path() + "/app/").toStdString();
-  DataDir = (Root.path() + "/data/").toStdString();
-  Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
-  BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
-  Fake = &InstallFakePlatform();
-  Fake->FakeDesktop->Size = {64, 48};
+  TSharedParts Parts;
+  Parts.AppSubFolders = {"calendars"};
+  Parts.FolderList = false;
+  Parts.MultiLan = false;
+  Parts.Today = DayNumberOf(2024, 3, 5);
+  Shared = std::make_unique<TSharedObjects>(Parts);
+  QVERIFY(Shared->Folders.IsValid());
+  QVERIFY(QDir().mkpath(Shared->Folders.Root("pics")));
+  Fake = Shared->Fake;
   Fake->FakeDesktop->Color = 0x102030;
-  SetMainForm(&Recorder);
-  Recorder.Codes.clear();
-  SetTodayNumberForTesting(DayNumberOf(2024, 3, 5));
-  Write(Pic("good.png"), Encoded(Gradient(80, 50), "PNG"));
+  WriteBytes(Pic("good.png"), Encoded(Gradient(80, 50), "PNG", 92));
   MakeStyle("Good", GoodStyle());
   MakeStyle("Broken", GoodStyle().left(3500));
 }
 
 void TestChangeBackground::cleanup()
 {
-  SetMainForm(nullptr);
-  SetTodayNumberForTesting(0);
-  Settings.reset();
-  BGList.reset();
+  Shared.reset();
 }
 
 void TestChangeBackground::notices_data()
@@ -211,12 +160,12 @@ void TestChangeBackground::notices()
   QFETCH(int, Notice);
   QFETCH(bool, Written);
   QFETCH(bool, Applied);
-  Write(Pic("damaged.png"), Encoded(Gradient(30, 30), "PNG").left(60));
-  Write(Pic("notes.txt"), "text");
+  WriteBytes(Pic("damaged.png"), Encoded(Gradient(30, 30), "PNG", 92).left(60));
+  WriteBytes(Pic("notes.txt"), "text");
   const QByteArray OldBg("an earlier wallpaper");
-  Write(BgFile(), OldBg);
+  WriteBytes(BgFile(), OldBg);
   if (Trouble == "unwritable") // the data folder is a file: nothing can be saved in it
-    DataDir = (Root.path() + "/pics/notes.txt/").toStdString();
+    DataDir = Shared->Folders.Root("pics/notes.txt/").toStdString();
   Fake->FakeWallpaper->Fail = Trouble == "refuse";
   if (Trouble == "nodesk")
     Fake->FakeDesktop->Size = {0, 0};
@@ -230,12 +179,13 @@ void TestChangeBackground::notices()
   QCOMPARE(Settings->CurBGFile(), File);
   QVERIFY(!Settings->RecentBGList().empty());
   QCOMPARE(Settings->RecentBGList().back(), File);
-  QCOMPARE(Recorder.Codes, Notice < 0 ? QList<int>() : QList<int>{Notice});
+  QCOMPARE(Shared->Notices.Codes,
+           Notice < 0 ? std::vector<int64_t>() : std::vector<int64_t>{Notice});
   QCOMPARE(Settings->ChangeCount(), Applied ? 8 : 7);
   QCOMPARE(Settings->LastChangeDate(), Applied ? DayNumberOf(2024, 3, 5) : 100);
   if (Trouble == "unwritable")
     return;
-  const QByteArray Bg = ReadAll(BgFile());
+  const QByteArray Bg = ReadBytes(BgFile());
   if (!Written) {
     QCOMPARE(Bg, OldBg);
     QVERIFY(Fake->FakeWallpaper->Calls.empty());
@@ -258,11 +208,12 @@ void TestChangeBackground::depthFollowsThePicture_data()
   const QImage G = Gradient(40, 30);
   QImage Clear = Gradient(20, 20, QImage::Format_ARGB32); // centred: the desktop colour fills
   Clear.fill(Qt::transparent);
-  QTest::newRow("jpeg") << "p.jpg" << Encoded(G, "JPEG") << 24;
-  QTest::newRow("png") << "p.png" << Encoded(G, "PNG") << 24;
-  QTest::newRow("png with alpha") << "p.png" << Encoded(Clear, "PNG") << 32;
+  QTest::newRow("jpeg") << "p.jpg" << Encoded(G, "JPEG", 92) << 24;
+  QTest::newRow("png") << "p.png" << Encoded(G, "PNG", 92) << 24;
+  QTest::newRow("png with alpha") << "p.png" << Encoded(Clear, "PNG", 92) << 32;
   QTest::newRow("paletted png") << "p.png"
-                                << Encoded(G.convertToFormat(QImage::Format_Indexed8), "PNG") << 24;
+                                << Encoded(G.convertToFormat(QImage::Format_Indexed8), "PNG", 92)
+                                << 24;
   QTest::newRow("8-bit bmp") << "p.bmp" << Bmp(G.convertToFormat(QImage::Format_Indexed8)) << 24;
   QTest::newRow("16-bit bmp") << "p.bmp" << Bmp(G, 16) << 16;
   QTest::newRow("24-bit bmp") << "p.bmp" << Bmp(G, 24) << 24;
@@ -274,11 +225,11 @@ void TestChangeBackground::depthFollowsThePicture()
   QFETCH(QString, Name);
   QFETCH(QByteArray, Bytes);
   QFETCH(int, Bits);
-  Write(Pic(Name), Bytes);
+  WriteBytes(Pic(Name), Bytes);
   Settings->SetCalStyle("Good");
   ChangeBackground(Pic(Name).toStdString());
-  QCOMPARE(Recorder.Codes, QList<int>());
-  const QByteArray Bg = ReadAll(BgFile());
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
+  const QByteArray Bg = ReadBytes(BgFile());
   QCOMPARE(int(static_cast<unsigned char>(Bg[28])), Bits);
   QCOMPARE(Decoded(Bg).size(), QSize(64, 48));
   if (Name == "p.png" && Bits == 32) // wholly transparent: the desktop colour shows through
@@ -290,21 +241,21 @@ void TestChangeBackground::storedPositionIsUsed()
   // A 12 x 12 picture would be tiled; stored as centred it is drawn once on the desktop colour.
   QImage Small(12, 12, QImage::Format_RGB888);
   Small.fill(qRgb(250, 250, 0));
-  Write(Pic("small.bmp"), Bmp(Small));
+  WriteBytes(Pic("small.bmp"), Bmp(Small));
   const std::string File = Pic("small.bmp").toStdString();
   // The list compares names without regard to case.
   BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{Pic("SMALL.BMP").toStdString(), bpCenter}));
   int32_t Code = 0;
   QVERIFY(ComposeBackground(File, BgFile().toStdString(), Code));
   QCOMPARE(Code, -1);
-  QImage Bg = Decoded(ReadAll(BgFile()));
+  QImage Bg = Decoded(ReadBytes(BgFile()));
   QCOMPARE(Bg.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
   QCOMPARE(Bg.pixel(26, 18), qRgb(250, 250, 0));
   QCOMPARE(Bg.pixel(25, 17), qRgb(0x10, 0x20, 0x30));
   // A damaged list value draws as Auto: tiled.
   BGList->Items(0).Position = static_cast<TBGPos>(42);
   QVERIFY(ComposeBackground(File, BgFile().toStdString(), Code));
-  Bg = Decoded(ReadAll(BgFile()));
+  Bg = Decoded(ReadBytes(BgFile()));
   QCOMPARE(Bg.pixel(0, 0), qRgb(250, 250, 0));
   QCOMPARE(Bg.pixel(63, 47), qRgb(250, 250, 0));
 }
@@ -314,10 +265,10 @@ void TestChangeBackground::reducedJpegMatchesFullDecoding()
   // 1600 x 1200 onto 64 x 48 is decoded at an eighth; the result must look like shrinking the
   // full picture.
   const QImage Big = Gradient(1600, 1200);
-  Write(Pic("big.jpg"), Encoded(Big, "JPEG"));
+  WriteBytes(Pic("big.jpg"), Encoded(Big, "JPEG", 92));
   ChangeBackground(Pic("big.jpg").toStdString());
-  QCOMPARE(Recorder.Codes, QList<int>());
-  const QImage Bg = Decoded(ReadAll(BgFile()));
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
+  const QImage Bg = Decoded(ReadBytes(BgFile()));
   QImage Full;
   QVERIFY(LoadPicture(Pic("big.jpg").toStdString(), Full));
   QCOMPARE(Full.size(), QSize(1600, 1200));
@@ -337,14 +288,14 @@ void TestChangeBackground::streamedPngMatchesWholeDecoding()
 {
   // The change routine scales a plain PNG row by row as it is decoded; the drawing rules take
   // the whole decoded picture. Both must give the same pixels.
-  Write(Pic("wide.png"), Encoded(Gradient(173, 71), "PNG"));
+  WriteBytes(Pic("wide.png"), Encoded(Gradient(173, 71), "PNG", 92));
   ChangeBackground(Pic("wide.png").toStdString());
-  QCOMPARE(Recorder.Codes, QList<int>());
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
   QImage Whole;
   QVERIFY(LoadPicture(Pic("wide.png").toStdString(), Whole));
   QImage Want(64, 48, QImage::Format_RGB888);
   DrawFitWidth(Whole, Want);
-  QCOMPARE(Decoded(ReadAll(BgFile())), Want);
+  QCOMPARE(Decoded(ReadBytes(BgFile())), Want);
 }
 
 void TestChangeBackground::streamedTransparentPngMatchesWholeDecoding()
@@ -355,24 +306,24 @@ void TestChangeBackground::streamedTransparentPngMatchesWholeDecoding()
   for (int y = 0; y < Clear.height(); ++y)
     for (int x = 0; x < Clear.width(); ++x)
       Clear.setPixel(x, y, qRgba(x, 255 - y, (x * y) & 255, (x * 3 + y) & 255));
-  Write(Pic("clear.png"), Encoded(Clear, "PNG"));
+  WriteBytes(Pic("clear.png"), Encoded(Clear, "PNG", 92));
   ChangeBackground(Pic("clear.png").toStdString());
-  QCOMPARE(Recorder.Codes, QList<int>());
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
   QImage Whole;
   QVERIFY(LoadPicture(Pic("clear.png").toStdString(), Whole));
   QImage Want(64, 48, QImage::Format_RGB32);
   DrawFitWidth(Whole, Want);
-  QCOMPARE(Decoded(ReadAll(BgFile())), Want);
+  QCOMPARE(Decoded(ReadBytes(BgFile())), Want);
 
   QImage Big(4600, 4600, QImage::Format_ARGB32); // 85 MB held whole
   Big.fill(qRgba(200, 100, 0, 255));
-  const QByteArray BigPng = Encoded(Big, "PNG");
+  const QByteArray BigPng = Encoded(Big, "PNG", 92);
   QCOMPARE(int(BigPng[25]), 6); // colour type: RGB with alpha
-  Write(Pic("big.png"), BigPng);
+  WriteBytes(Pic("big.png"), BigPng);
   Big = QImage();
   ChangeBackground(Pic("big.png").toStdString());
-  QCOMPARE(Recorder.Codes, QList<int>());
-  QCOMPARE(Decoded(ReadAll(BgFile())).pixel(32, 24), qRgb(200, 100, 0));
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
+  QCOMPARE(Decoded(ReadBytes(BgFile())).pixel(32, 24), qRgb(200, 100, 0));
 }
 
 void TestChangeBackground::unscaledRulesMatchWholeDecoding_data()
@@ -394,8 +345,8 @@ void TestChangeBackground::unscaledRulesMatchWholeDecoding()
   QFETCH(QString, Name);
   QFETCH(int, Position);
   QFETCH(QSize, Size);
-  Write(Pic(Name),
-        Encoded(Gradient(Size.width(), Size.height()), Name.endsWith("png") ? "PNG" : "JPEG"));
+  WriteBytes(Pic(Name), Encoded(Gradient(Size.width(), Size.height()),
+                                Name.endsWith("png") ? "PNG" : "JPEG", 92));
   const std::string File = Pic(Name).toStdString();
   BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{File, static_cast<TBGPos>(Position)}));
   int32_t Code = 0;
@@ -408,7 +359,7 @@ void TestChangeBackground::unscaledRulesMatchWholeDecoding()
     DrawCentered(Whole, Want);
   else
     DrawTiled(Whole, Want);
-  QCOMPARE(Decoded(ReadAll(BgFile())), Want);
+  QCOMPARE(Decoded(ReadBytes(BgFile())), Want);
 }
 
 void TestChangeBackground::largePictureDrawnUnscaled()
@@ -418,20 +369,20 @@ void TestChangeBackground::largePictureDrawnUnscaled()
   const int W = 7000, H = 4000;
   QImage Big(W, H, QImage::Format_RGB888);
   Big.fill(qRgb(0x55, 0x55, 0x55));
-  Write(Pic("big.png"), Encoded(Big, "PNG"));
+  WriteBytes(Pic("big.png"), Encoded(Big, "PNG", 92));
   Big = QImage();
   const std::string File = Pic("big.png").toStdString();
   BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{File, bpCenter}));
   ChangeBackground(File);
-  QCOMPARE(Recorder.Codes, QList<int>());
-  QCOMPARE(Decoded(ReadAll(BgFile())).pixel(5, 5), qRgb(0x55, 0x55, 0x55));
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
+  QCOMPARE(Decoded(ReadBytes(BgFile())).pixel(5, 5), qRgb(0x55, 0x55, 0x55));
 }
 
 void TestChangeBackground::calendarTextIsThePictureName()
 {
-  QDir().mkpath(Root.path() + "/pics/a.b");
+  QDir().mkpath(Shared->Folders.Root("pics/a.b"));
   const QString File = Pic("a.b/photo.final.png");
-  Write(File, Encoded(Gradient(200, 100), "PNG"));
+  WriteBytes(File, Encoded(Gradient(200, 100), "PNG", 92));
   Fake->FakeDesktop->Size = {200, 100}; // room for the whole leaf
   Settings->SetCalStyle("Good");
   Settings->SetCalX(0.25);
@@ -441,7 +392,7 @@ void TestChangeBackground::calendarTextIsThePictureName()
     Settings->SetCalCustomText(Custom);
     int32_t Code = 0;
     const bool Ok = ComposeBackground(File.toStdString(), BgFile().toStdString(), Code);
-    return Ok && Code == -1 ? ReadAll(BgFile()) : QByteArray();
+    return Ok && Code == -1 ? ReadBytes(BgFile()) : QByteArray();
   };
   const QByteArray ByName = Compose(ctBGName, "ignored");
   QVERIFY(!ByName.isEmpty());
@@ -481,7 +432,7 @@ void TestChangeBackground::pipesInPlaceOfFiles()
   Settings->SetCalStyle(Style.toStdString());
   Settings->SetFavBG(Pic(Picture).toStdString());
   ChangeBackground(Favourite ? Settings->FavBG() : Pic(Picture).toStdString());
-  QCOMPARE(Recorder.Codes, QList<int>{Notice});
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>{Notice});
   QCOMPARE(Fake->FakeWallpaper->Calls.size(), size_t(Notice == ncCalendarFailed ? 1 : 0));
 }
 
@@ -508,10 +459,10 @@ void TestChangeBackground::hostileBitFieldsDoNotStopTheChange()
     Put(M, 4);
   B += QByteArray(64, '\x7F');
   QCOMPARE(B.size(), 130);
-  Write(Pic("masks.bmp"), B);
+  WriteBytes(Pic("masks.bmp"), B);
   ChangeBackground(Pic("masks.bmp").toStdString());
-  QCOMPARE(Recorder.Codes, QList<int>());
-  QCOMPARE(Decoded(ReadAll(BgFile())).pixel(10, 10), qRgb(0, 0x7F, 0x7F));
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
+  QCOMPARE(Decoded(ReadBytes(BgFile())).pixel(10, 10), qRgb(0, 0x7F, 0x7F));
 }
 
 void TestChangeBackground::changeCountStopsAtTheLimit()
@@ -519,7 +470,7 @@ void TestChangeBackground::changeCountStopsAtTheLimit()
   // A hand-edited count at the limit must not wrap to a negative number.
   Settings->SetChangeCount(INT32_MAX);
   ChangeBackground(Pic("good.png").toStdString());
-  QCOMPARE(Recorder.Codes, QList<int>());
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
   QCOMPARE(Settings->ChangeCount(), INT32_MAX);
 }
 
@@ -541,7 +492,7 @@ void TestChangeBackground::failureReasonIsLogged()
   ChangeBackground(Pic("good.png").toStdString());
   qInstallMessageHandler(Old);
   QLoggingCategory::setFilterRules(QString());
-  QCOMPARE(Recorder.Codes, QList<int>{50});
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>{50});
   QVERIFY2(LoggedMessages.filter(QStringLiteral("setting the wallpaper failed: wallpaper refused"))
                    .size() == 1,
            qPrintable(LoggedMessages.join('\n')));

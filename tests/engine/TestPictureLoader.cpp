@@ -1,7 +1,7 @@
 // JPEG, PNG and GIF files made by the test, read through the program's loader: pixel formats,
 // EXIF orientation, reduced JPEG decoding, first GIF frame, and damaged or hostile files.
 
-#include "BmpBuilder.h"
+#include "common/Pictures.h"
 #include "engine/ChangeBG.h"
 #include "engine/PictureLoader.h"
 
@@ -22,15 +22,6 @@ QImage Halves(int W, int H, QRgb Left, QRgb Right)
     for (int x = 0; x < W; ++x)
       Img.setPixel(x, y, x < W / 2 ? Left : Right);
   return Img;
-}
-
-QByteArray Encoded(const QImage& Img, const char* Format, int Quality = 95)
-{
-  QByteArray B;
-  QBuffer Buf(&B);
-  Buf.open(QIODevice::WriteOnly);
-  Img.save(&Buf, Format, Quality);
-  return B;
 }
 
 // The Exif segment holding only an orientation tag, placed right after the start marker.

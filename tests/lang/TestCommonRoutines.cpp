@@ -2,6 +2,7 @@
 // switching over open forms, the message boxes (through their seam and as real boxes), the
 // search for open forms, and the document and help openers.
 
+#include "common/Files.h"
 #include "core/Common.h"
 #include "core/MessageBoxes.h"
 #include "core/Messages.h"
@@ -51,13 +52,6 @@ public:
 };
 
 namespace {
-void WriteFile(const QString& Path, const QByteArray& Content)
-{
-  QFile File(Path);
-  QVERIFY(File.open(QIODevice::WriteOnly));
-  File.write(Content);
-}
-
 QString Q(const std::string& S)
 {
   return QString::fromStdString(S);
@@ -106,17 +100,17 @@ private slots:
     QDir(Dir.path()).mkpath(QStringLiteral("languages"));
     QDir(Dir.path()).mkpath(QStringLiteral("calendars/old.cal"));
     QDir(Dir.path()).mkpath(QStringLiteral("manual"));
-    WriteFile(Path(QStringLiteral("languages/English.lan")),
-              "[Strings]\nS_INFO=Information\nS_ERROR=Error\nS_QUERY=Question\n"
-              "[TFrmLangA]\nBitBtnOK.Caption=OK\n.Caption=Form A\n"
-              "[TFrmLangB]\nBitBtnOK.Caption=Fine\n");
-    WriteFile(Path(QStringLiteral("languages/German.lan")),
-              "[Strings]\nS_INFO=Hinweis\n"
-              "[TFrmLangA]\nBitBtnOK.Caption=Gut\n.Caption=Formular A\n"
-              "[TFrmLangB]\nBitBtnOK.Caption=Schön\n");
-    WriteFile(Path(QStringLiteral("languages/notes.txt")), "");
+    WriteBytes(Path(QStringLiteral("languages/English.lan")),
+               "[Strings]\nS_INFO=Information\nS_ERROR=Error\nS_QUERY=Question\n"
+               "[TFrmLangA]\nBitBtnOK.Caption=OK\n.Caption=Form A\n"
+               "[TFrmLangB]\nBitBtnOK.Caption=Fine\n");
+    WriteBytes(Path(QStringLiteral("languages/German.lan")),
+               "[Strings]\nS_INFO=Hinweis\n"
+               "[TFrmLangA]\nBitBtnOK.Caption=Gut\n.Caption=Formular A\n"
+               "[TFrmLangB]\nBitBtnOK.Caption=Schön\n");
+    WriteBytes(Path(QStringLiteral("languages/notes.txt")), "");
     for (const char* Name : {"Blue.cal", "apple.cal", "APPLE.CAL", "readme.txt", "x.cal.bak"})
-      WriteFile(Path(QStringLiteral("calendars/") + QLatin1String(Name)), "");
+      WriteBytes(Path(QStringLiteral("calendars/") + QLatin1String(Name)), "");
     MultiLan = std::make_unique<TMultiLan>();
     MultiLan->AddMacro("$APP$", "Wendelo");
     MultiLan->LoadLanguage(LanguageFilePath("English"));

@@ -1,5 +1,6 @@
 // Reading language files, the macros and the translation of a form built like the program's.
 
+#include "common/Files.h"
 #include "lang/Class_MultiLan.h"
 
 #include <QAction>
@@ -161,13 +162,6 @@ QString TextAt(const TFrmSample& Form, const QString& Where)
   return QStringLiteral("?");
 }
 
-void WriteFile(const QString& Path, const QByteArray& Content)
-{
-  QFile File(Path);
-  QVERIFY(File.open(QIODevice::WriteOnly));
-  File.write(Content);
-}
-
 std::unique_ptr<TMultiLan> NewMultiLan()
 {
   auto M = std::make_unique<TMultiLan>();
@@ -267,7 +261,7 @@ private slots:
     QFETCH(QString, Key);
     QFETCH(QString, Expected);
     const QString Path = Dir.filePath(QStringLiteral("Test.lan"));
-    WriteFile(Path, Content);
+    WriteBytes(Path, Content);
     auto M = NewMultiLan();
     M->LoadLanguage(Path.toStdString());
     QCOMPARE(QString::fromStdString(M->GetString(Key.toStdString())), Expected);
@@ -277,7 +271,7 @@ private slots:
   void MissingFileLeavesNoTexts()
   {
     auto M = NewMultiLan();
-    WriteFile(Dir.filePath(QStringLiteral("Full.lan")), "[Strings]\nS_NONE=x\n");
+    WriteBytes(Dir.filePath(QStringLiteral("Full.lan")), "[Strings]\nS_NONE=x\n");
     M->LoadLanguage(FilePath("Full.lan"));
     M->LoadLanguage(FilePath("Missing.lan"));
     QVERIFY(M->StringTable().empty());
@@ -379,7 +373,7 @@ private slots:
   {
     QFETCH(QString, Where);
     QFETCH(QString, Expected);
-    WriteFile(Dir.filePath(QStringLiteral("Sample.lan")), SampleFile);
+    WriteBytes(Dir.filePath(QStringLiteral("Sample.lan")), SampleFile);
     auto M = NewMultiLan();
     M->LoadLanguage(FilePath("Sample.lan"));
     TFrmSample Form;
@@ -389,7 +383,7 @@ private slots:
 
   void LabelsTakeTheFontWhateverTheirTag()
   {
-    WriteFile(Dir.filePath(QStringLiteral("Sample.lan")), SampleFile);
+    WriteBytes(Dir.filePath(QStringLiteral("Sample.lan")), SampleFile);
     auto M = NewMultiLan();
     M->LoadLanguage(FilePath("Sample.lan"));
     TFrmSample Form;
@@ -405,7 +399,7 @@ private slots:
 
   void ComboKeepsSelectionWithoutChangeSignal()
   {
-    WriteFile(Dir.filePath(QStringLiteral("Sample.lan")), SampleFile);
+    WriteBytes(Dir.filePath(QStringLiteral("Sample.lan")), SampleFile);
     auto M = NewMultiLan();
     M->LoadLanguage(FilePath("Sample.lan"));
     TFrmSample Form;
@@ -421,8 +415,8 @@ private slots:
 
   void MissingSectionEmptiesTexts()
   {
-    WriteFile(Dir.filePath(QStringLiteral("Sample.lan")), SampleFile);
-    WriteFile(Dir.filePath(QStringLiteral("Other.lan")), "[TFrmOther]\nBtnAdd.Caption=x\n");
+    WriteBytes(Dir.filePath(QStringLiteral("Sample.lan")), SampleFile);
+    WriteBytes(Dir.filePath(QStringLiteral("Other.lan")), "[TFrmOther]\nBtnAdd.Caption=x\n");
     auto M = NewMultiLan();
     M->LoadLanguage(FilePath("Sample.lan"));
     TFrmSample Form;
@@ -457,7 +451,7 @@ private slots:
   {
     QFETCH(QByteArray, Size);
     QFETCH(int, Expected);
-    WriteFile(Dir.filePath(QStringLiteral("Size.lan")), "[Info]\nSize=" + Size + "\n");
+    WriteBytes(Dir.filePath(QStringLiteral("Size.lan")), "[Info]\nSize=" + Size + "\n");
     auto M = NewMultiLan();
     M->LoadLanguage(FilePath("Size.lan"));
     TFrmSample Form;

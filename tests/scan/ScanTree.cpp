@@ -1,17 +1,11 @@
-#include "ScanFixture.h"
+#include "ScanTree.h"
 
-#include "core/Common.h"
-#include "core/Messages.h"
-#include "data/Class_BGList.h"
+#include "common/Pictures.h"
 #include "data/Class_FolderList.h"
-#include "data/Class_Settings.h"
-#include "lang/Class_MultiLan.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 namespace {
 constexpr qint64 DefaultSize = 30000;
@@ -20,11 +14,7 @@ QByteArray SmallPng()
 {
   QImage Image(4, 3, QImage::Format_RGB32);
   Image.fill(QColor(40, 90, 160));
-  QByteArray Data;
-  QBuffer Buffer(&Data);
-  Buffer.open(QIODevice::WriteOnly);
-  Image.save(&Buffer, "PNG");
-  return Data;
+  return Encoded(Image, "PNG", -1);
 }
 } // namespace
 
@@ -85,34 +75,4 @@ void TScanTree::FillFolderList(TFolderList& List, const QStringList& Records) co
       Item->Folder = Path(Where);
     List.Add(std::move(Item));
   }
-}
-
-bool TNoticeRecorder::event(QEvent* Event)
-{
-  if (Event->type() != static_cast<QEvent::Type>(UM_NOTICE))
-    return QObject::event(Event);
-  Codes.push_back(static_cast<TMessageEvent*>(Event)->WParam);
-  return true;
-}
-
-TSharedObjects::TSharedObjects()
-{
-  DataDir = FDataDir.path().toStdString() + "/";
-  Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
-  FolderList = std::make_unique<TFolderList>(DataDir + "folderlist.cfg");
-  BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
-  MultiLan = std::make_unique<TMultiLan>();
-  Fake = &InstallFakePlatform();
-  Fake->FakeDesktop->Size = {64, 48}; // composition is not under test here
-  SetMainForm(&Notices);
-}
-
-TSharedObjects::~TSharedObjects()
-{
-  SetMainForm(nullptr);
-  MultiLan.reset();
-  BGList.reset();
-  FolderList.reset();
-  Settings.reset();
-  DataDir.clear();
 }

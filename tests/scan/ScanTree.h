@@ -1,15 +1,10 @@
 #pragma once
-// Real folder trees for the scan tests, the folder list records that name them, and the shared
-// objects a change needs, set up in a temporary folder.
+// Real folder trees for the scan tests and the folder list records that name them, set up in a
+// temporary folder.
 
-#include "platform/fake/FakePlatform.h"
-
-#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 class TFolderList;
 
@@ -32,27 +27,4 @@ public:
 
 private:
   QTemporaryDir FDir;
-};
-
-// Records the notice codes sent to the main window.
-class TNoticeRecorder : public QObject {
-public:
-  bool event(QEvent* Event) override;
-  std::vector<int64_t> Codes;
-};
-
-// Settings, FolderList, BGList and MultiLan with their files in a temporary data folder, the fake
-// platform (a small desktop) and a notice recorder as the main window; all undone on destruction.
-class TSharedObjects {
-public:
-  TSharedObjects();
-  ~TSharedObjects();
-  TSharedObjects(const TSharedObjects&) = delete;
-  TSharedObjects& operator=(const TSharedObjects&) = delete;
-
-  TFakePlatform* Fake = nullptr;
-  TNoticeRecorder Notices;
-
-private:
-  QTemporaryDir FDataDir;
 };

@@ -1,7 +1,10 @@
 // Changes driven by the change thread against real folders: the notices, the choice of the next
 // picture, the pictures applied in order, and scans that run at the same time.
 
-#include "ScanFixture.h"
+#include "ScanTree.h"
+#include "common/Files.h"
+#include "common/Pictures.h"
+#include "common/SharedObjects.h"
 
 #include "core/Common.h"
 #include "data/Class_FolderList.h"
@@ -9,7 +12,6 @@
 #include "engine/ChangeBG.h"
 #include "engine/Thread_AutoChange.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPointer>
 #include <QtTest>
@@ -23,24 +25,13 @@ void RunChange()
   TThdAutoChange::WaitFor(Thread);
 }
 
-QByteArray Encoded(const char* Format)
+QByteArray Pattern(const char* Format)
 {
   QImage Img(320, 200, QImage::Format_RGB32);
   for (int y = 0; y < Img.height(); ++y)
     for (int x = 0; x < Img.width(); ++x)
       Img.setPixel(x, y, qRgb(x & 255, y, (x * y) & 255));
-  QByteArray B;
-  QBuffer Buf(&B);
-  Buf.open(QIODevice::WriteOnly);
-  Img.save(&Buf, Format);
-  return B;
-}
-
-void Write(const std::string& Path, const QByteArray& Bytes)
-{
-  QFile F(QString::fromStdString(Path));
-  QVERIFY(F.open(QIODevice::WriteOnly));
-  QCOMPARE(F.write(Bytes), Bytes.size());
+  return Encoded(Img, Format, -1);
 }
 
 std::string PathOr(const TScanTree& Tree, const QString& Relative)
@@ -220,7 +211,7 @@ void TestAutoChange::failedPictureStillAdvancesTheSequence()
   TSharedObjects Shared;
   TScanTree Tree;
   QVERIFY(Tree.AddFiles({"P/a.png", "P/b.png"}));
-  Write(Tree.Path("P/a.png"), QByteArray(30000, 'x'));
+  WriteBytes(Tree.Path("P/a.png"), QByteArray(30000, 'x'));
   Tree.FillFolderList(*FolderList, {"us:P"});
   RunChange();
   QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{ncLoadFailed});
@@ -239,7 +230,7 @@ void TestAutoChange::pictureTruncatedAfterTheScan_data()
   QTest::addColumn<QString>("Name");
   QTest::addColumn<QByteArray>("Bytes");
   QTest::addColumn<int>("Notice"); // -1: what was readable is applied
-  const QByteArray Jpeg = Encoded("JPEG"), Png = Encoded("PNG"), Bmp = Encoded("BMP");
+  const QByteArray Jpeg = Pattern("JPEG"), Png = Pattern("PNG"), Bmp = Pattern("BMP");
   QTest::newRow("jpeg") << "a.jpg" << Jpeg.left(Jpeg.size() / 2) << -1;
   QTest::newRow("png") << "a.png" << Png.left(Png.size() / 2) << int(ncLoadFailed);
   QTest::newRow("bmp") << "a.bmp" << Bmp.left(Bmp.size() / 2) << int(ncLoadFailed);
@@ -258,7 +249,7 @@ void TestAutoChange::pictureTruncatedAfterTheScan()
   Settings->SetSkipSize(0);
   const std::string Picture = Tree.Path("P/" + Name);
   const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
-  Write(Picture, Bytes); // the completion step runs on this thread, so only after this
+  WriteBytes(Picture, Bytes); // the completion step runs on this thread, so only after this
   TThdAutoChange::WaitFor(Thread);
   QCOMPARE(Settings->AutoChangeBGFile(), Picture);
   QCOMPARE(Shared.Notices.Codes,

@@ -1,7 +1,7 @@
 // What a scan collects from real folder trees: the folders it enters, the files it takes, and
 // the trees a naive walk gets wrong (link loops, pipes, unreadable entries).
 
-#include "ScanFixture.h"
+#include "ScanTree.h"
 
 #include "data/Class_FolderList.h"
 #include "engine/Thread_AutoChange.h"

@@ -1,6 +1,8 @@
 // The tray menu's state, the timers' rules, notices as balloons and the hot keys' commands,
 // on the real main window with the platform's fakes.
 
+#include "common/Files.h"
+#include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
@@ -14,10 +16,8 @@
 #include "shell/Form_Main.h"
 
 #include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -90,46 +90,30 @@ private slots:
 
 private:
   std::unique_ptr<TFrmMain> NewForm();
-  void WriteFile(const QString& Path, const QByteArray& Data);
 
-  std::unique_ptr<QTemporaryDir> FTmp;
+  std::unique_ptr<TSharedObjects> Shared;
   TFakePlatform* FPlatform = nullptr;
 };
 
-void TestFrmMain::WriteFile(const QString& Path, const QByteArray& Data)
-{
-  QDir().mkpath(QFileInfo(Path).path());
-  QFile F(Path);
-  QVERIFY(F.open(QIODevice::WriteOnly));
-  F.write(Data);
-}
-
 void TestFrmMain::init()
 {
-  FTmp = std::make_unique<QTemporaryDir>();
-  FPlatform = &InstallFakePlatform();
-  AppDir = FTmp->path().toStdString() + "/";
-  DataDir = AppDir + "data/";
-  QDir().mkpath(QString::fromStdString(DataDir));
-  Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
+  // The main window itself receives the notices; the lists have no files.
+  TSharedParts Parts;
+  Parts.ListFiles = false;
+  Parts.RecordNotices = false;
+  Parts.SmallDesktop = false;
+  Parts.Today = 46000;
+  Shared = std::make_unique<TSharedObjects>(Parts);
+  FPlatform = Shared->Fake;
   Settings->SetFirstTimeRunning(false);
-  FolderList = std::make_unique<TFolderList>();
-  BGList = std::make_unique<TBGList>();
-  WriteFile(FTmp->path() + "/languages/Test.lan", QByteArray::fromStdString(TestStrings));
-  MultiLan = std::make_unique<TMultiLan>();
+  WriteBytes(Shared->Folders.App("languages/Test.lan"), QByteArray::fromStdString(TestStrings));
   MultiLan->AddMacro("$N$", "\r\n");
   MultiLan->LoadLanguage(LanguageFilePath("Test"));
-  SetTodayNumberForTesting(46000);
 }
 
 void TestFrmMain::cleanup()
 {
-  SetTodayNumberForTesting(0);
-  Settings.reset();
-  FolderList.reset();
-  BGList.reset();
-  MultiLan.reset();
-  FTmp.reset();
+  Shared.reset();
 }
 
 std::unique_ptr<TFrmMain> TestFrmMain::NewForm()
@@ -165,9 +149,9 @@ void TestFrmMain::builtSubmenus()
   Settings->SetRecentBGList({"/p/old.jpg", "/p/mid.gif", "/p/new.txt"});
   FolderList->Add(std::make_unique<TFolderItem>(TFolderItem{"/home/u/Pictures/", true, true}));
   FolderList->Add(std::make_unique<TFolderItem>(TFolderItem{"/srv/Summer", false, false}));
-  WriteFile(FTmp->path() + "/calendars/Blue.cal", "x");
-  WriteFile(FTmp->path() + "/calendars/apple.cal", "x");
-  QDir().mkpath(FTmp->path() + "/calendars/old.cal");
+  WriteBytes(Shared->Folders.App("calendars/Blue.cal"), "x");
+  WriteBytes(Shared->Folders.App("calendars/apple.cal"), "x");
+  QDir().mkpath(Shared->Folders.App("calendars/old.cal"));
   Settings->SetCalStyle("blue");
   auto Form = NewForm();
   Form->PopPopup();
@@ -358,7 +342,7 @@ void TestFrmMain::noticesToBalloons()
   SendNotice(Code);
   QCOMPARE(Spy.size(), 1);
   QCOMPARE(Spy[0][0].toString(), Title);
-  QCOMPARE(Spy[0][1].toString(), Text.replace("APPDIR", FTmp->path()));
+  QCOMPARE(Spy[0][1].toString(), Text.replace("APPDIR", QDir::cleanPath(Shared->Folders.App())));
   QCOMPARE(Spy[0][2].toInt(), Icon);
   QCOMPARE(Spy[0][3].toInt(), 25000);
   SendNotice(15); // no such notice

@@ -1,0 +1,13 @@
+#include "FixedToday.h"
+
+#include "core/Common.h"
+
+TFixedToday::TFixedToday(int DayNumber)
+{
+  SetTodayNumberForTesting(DayNumber);
+}
+
+TFixedToday::~TFixedToday()
+{
+  SetTodayNumberForTesting(0);
+}

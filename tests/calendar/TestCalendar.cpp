@@ -2,6 +2,7 @@
 // blend arithmetic, its placement, clipping and the transparent colour.
 
 #include "calendar/Class_Calendar.h"
+#include "common/FixedToday.h"
 #include "core/Common.h"
 #include "engine/BmpCodec.h"
 
@@ -220,7 +221,7 @@ void TestCalendar::textInTransparentColourIsInvisible()
 
 void TestCalendar::textItemsFollowTheirPlace()
 {
-  SetTodayNumberForTesting(DayNumberOf(2024, 3, 5));
+  const TFixedToday Today(DayNumberOf(2024, 3, 5));
   QImage Leaf(120, 60, QImage::Format_RGB888);
   Leaf.fill(Qt::white);
   TCalHeader H = QuietHeader();
@@ -243,7 +244,6 @@ void TestCalendar::textItemsFollowTheirPlace()
   QVERIFY(Box.left() >= 10 && Box.left() <= 13);
   QVERIFY(Box.top() >= 30 && Box.top() <= 36);
   QVERIFY(Box.height() <= 18); // 12 pt at 96 dpi is 16 pixels
-  SetTodayNumberForTesting(0);
 }
 
 void TestCalendar::fileLayout()

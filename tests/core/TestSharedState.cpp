@@ -1,6 +1,7 @@
 // Shared state: folders with their fallback, day numbers, and the start-up/shut-down round trip.
 
 #include "common/Files.h"
+#include "common/FixedToday.h"
 #include "core/Common.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
@@ -54,9 +55,11 @@ void TestSharedState::todayFollowsTheClock()
 {
   const QDate Now = QDate::currentDate();
   QCOMPARE(TodayNumber(), DayNumberOf(Now.year(), Now.month(), Now.day()));
-  SetTodayNumberForTesting(40000);
-  QCOMPARE(TodayNumber(), 40000);
-  SetTodayNumberForTesting(0);
+  {
+    const TFixedToday Fixed(40000);
+    QCOMPARE(TodayNumber(), 40000);
+  }
+  QCOMPARE(TodayNumber(), DayNumberOf(Now.year(), Now.month(), Now.day()));
 }
 
 void TestSharedState::dataDirBesideTheProgram()

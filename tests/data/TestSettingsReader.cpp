@@ -3,6 +3,7 @@
 // of their property's range, and the recent list.
 
 #include "common/Files.h"
+#include "common/FixedToday.h"
 #include "core/Common.h"
 #include "data/Class_Settings.h"
 
@@ -58,7 +59,6 @@ class TestSettingsReader : public QObject {
 
 private slots:
   void initTestCase();
-  void cleanupTestCase() { SetTodayNumberForTesting(0); }
   void grammar_data();
   void grammar();
   void syntaxErrorKeepsDefaults_data();
@@ -77,13 +77,13 @@ private slots:
   void setRecentListMax();
 
 private:
+  const TFixedToday FToday{DayNumberOf(2000, 1, 1)};
   QTemporaryDir FDir;
 };
 
 void TestSettingsReader::initTestCase()
 {
   QVERIFY(FDir.isValid());
-  SetTodayNumberForTesting(DayNumberOf(2000, 1, 1));
 }
 
 void TestSettingsReader::grammar_data()

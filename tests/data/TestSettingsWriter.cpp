@@ -2,6 +2,7 @@
 // saves that fail without harm.
 
 #include "common/Files.h"
+#include "common/FixedToday.h"
 #include "core/Common.h"
 #include "data/Class_Settings.h"
 #include "data/ObjectTextWriter.h"
@@ -49,7 +50,6 @@ class TestSettingsWriter : public QObject {
 
 private slots:
   void initTestCase();
-  void cleanupTestCase() { SetTodayNumberForTesting(0); }
   void defaultsOnFirstRun();
   void everyProperty();
   void stringParts_data();
@@ -61,6 +61,7 @@ private slots:
   void failedSave();
 
 private:
+  const TFixedToday FToday{DayNumberOf(2000, 1, 1)};
   QTemporaryDir FDir;
 };
 
@@ -69,7 +70,6 @@ void TestSettingsWriter::initTestCase()
   QVERIFY(FDir.isValid());
   QCOMPARE(DayNumberOf(2000, 1, 1), 36526);
   QCOMPARE(DayNumberOf(1899, 12, 30), 0);
-  SetTodayNumberForTesting(DayNumberOf(2000, 1, 1));
 }
 
 void TestSettingsWriter::defaultsOnFirstRun()

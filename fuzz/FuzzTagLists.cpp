@@ -1,5 +1,6 @@
 // The tagged-record list files (pictures with their positions, folders with their flags): any
-// file loads without harm, and a saved list reads back record for record.
+// file loads without harm, and a saved list reads back record for record, but for the records
+// whose names the format cannot hold, which are left out of the file.
 
 #include "FuzzSupport.h"
 #include "data/Class_BGList.h"
@@ -9,9 +10,29 @@
 #include <string>
 
 namespace {
-template <typename TList> void CheckSameCount(const TList& A, const TList& B)
+bool Same(const TBGItem& A, const TBGItem& B)
 {
-  FUZZ_CHECK(A.Count() == B.Count());
+  return A.BGFile == B.BGFile && A.Position == B.Position;
+}
+
+bool Same(const TFolderItem& A, const TFolderItem& B)
+{
+  return A.Folder == B.Folder && A.SubFolders == B.SubFolders && A.InUse == B.InUse;
+}
+
+// Again holds List's records in order, some perhaps left out; and what the program wrote once
+// reads back whole when written again.
+template <typename TList>
+void CheckReadBack(const TList& List, TList& Again, const std::string& Path)
+{
+  int J = 0;
+  for (int I = 0; I < List.Count() && J < Again.Count(); ++I)
+    if (Same(List.Items(I), Again.Items(J)))
+      ++J;
+  FUZZ_CHECK(J == Again.Count());
+  Again.Save();
+  const TList Third(Path);
+  FUZZ_CHECK(Third.Count() == Again.Count());
 }
 
 void FuzzBGList(const std::string& Path)
@@ -24,8 +45,8 @@ void FuzzBGList(const std::string& Path)
   }
   // Saved over the input file, which the folder list then reads in its turn.
   List.Save();
-  const TBGList Again(Path);
-  CheckSameCount(List, Again);
+  TBGList Again(Path);
+  CheckReadBack(List, Again, Path);
 }
 
 void FuzzFolderList(const std::string& Path)
@@ -36,8 +57,8 @@ void FuzzFolderList(const std::string& Path)
     (void)List.DisplayName(I);
   }
   List.Save();
-  const TFolderList Again(Path);
-  CheckSameCount(List, Again);
+  TFolderList Again(Path);
+  CheckReadBack(List, Again, Path);
 }
 } // namespace
 

@@ -10,16 +10,6 @@
 #include <string>
 
 namespace {
-bool Same(const TBGItem& A, const TBGItem& B)
-{
-  return A.BGFile == B.BGFile && A.Position == B.Position;
-}
-
-bool Same(const TFolderItem& A, const TFolderItem& B)
-{
-  return A.Folder == B.Folder && A.SubFolders == B.SubFolders && A.InUse == B.InUse;
-}
-
 // Again holds List's records in order, some perhaps left out; and what the program wrote once
 // reads back whole when written again.
 template <typename TList>
@@ -27,7 +17,7 @@ void CheckReadBack(const TList& List, TList& Again, const std::string& Path)
 {
   int J = 0;
   for (int I = 0; I < List.Count() && J < Again.Count(); ++I)
-    if (Same(List.Items(I), Again.Items(J)))
+    if (List.Items(I) == Again.Items(J))
       ++J;
   FUZZ_CHECK(J == Again.Count());
   Again.Save();

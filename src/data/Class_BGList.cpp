@@ -106,7 +106,5 @@ void TBGList::AddRecordFromLine(const std::string& Line)
 
 bool TBGList::LineHoldsRecord(const std::string& Line, int Index) const
 {
-  const TBGItem Back = ItemFromLine(Line);
-  const TBGItem& Item = Items(Index);
-  return Back.BGFile == Item.BGFile && Back.Position == Item.Position;
+  return ItemFromLine(Line) == Items(Index);
 }

@@ -6,6 +6,7 @@
 struct TBGItem {
   std::string BGFile;
   TBGPos Position = bpAuto;
+  friend bool operator==(const TBGItem&, const TBGItem&) = default;
 };
 
 class TBGList : public TExList {

@@ -100,8 +100,5 @@ void TFolderList::AddRecordFromLine(const std::string& Line)
 
 bool TFolderList::LineHoldsRecord(const std::string& Line, int Index) const
 {
-  const TFolderItem Back = ItemFromLine(Line);
-  const TFolderItem& Item = Items(Index);
-  return Back.Folder == Item.Folder && Back.SubFolders == Item.SubFolders &&
-         Back.InUse == Item.InUse;
+  return ItemFromLine(Line) == Items(Index);
 }

@@ -6,6 +6,7 @@ struct TFolderItem {
   std::string Folder;
   bool SubFolders = false;
   bool InUse = false;
+  friend bool operator==(const TFolderItem&, const TFolderItem&) = default;
 };
 
 class TFolderList : public TExList {

@@ -10,8 +10,8 @@ if [[ ! -f "$dir/build.ninja" ]]; then
   cmake -S . -B "$dir" -G Ninja -Wno-dev >/dev/null
 fi
 # The generated headers (moc, uic) must exist for the sources that include them.
-cmake --build "$dir" --target wendelo_app_autogen wendelo_platform_native_autogen \
-  wendelo_platform_fake_autogen -- --quiet >/dev/null
+cmake --build "$dir" --target wendelo_ui_autogen wendelo_core_autogen wendelo_platform_autogen \
+  wendelo_platform_native_autogen wendelo_platform_fake_autogen -- --quiet >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0

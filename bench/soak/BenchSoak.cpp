@@ -13,9 +13,9 @@
 #include "platform/NativePlatform.h"
 #include "platform/Platform.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
@@ -56,7 +56,7 @@ int Failures(const TNoticeCounter& Counter)
 
 int main(int argc, char** argv)
 {
-  QApplication App(argc, argv);
+  QGuiApplication App(argc, argv);
   if (argc != 5) {
     std::fprintf(stderr, "usage: soak_bench PROGRAM_DIR PICTURES_DIR CHANGES STYLE\n");
     return 2;

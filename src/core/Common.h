@@ -1,6 +1,7 @@
 #pragma once
 // The program's shared state (folders, the shared objects, day numbers) and the small routines
-// that the dialogs, the tray shell and the engine share.
+// that the dialogs, the tray shell and the engine share. The ones that need the widgets (message
+// boxes, open forms, the language switch) are in ui/CommonUi.h.
 
 #include "core/Format.h"
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 class QImage;
-class QMetaObject;
-class QWidget;
 class TBGList;
 class TFolderList;
 class TMultiLan;
@@ -65,16 +64,9 @@ std::string CalStylePath(const std::string& Name); // empty for an empty name
 int PictureKind(const std::string& FileName);      // 0 JPEG, 1 BMP, 2 GIF, 3 PNG, -1 other
 std::vector<std::string> ListLanguages();          // sorted, case-insensitive, no duplicates
 std::vector<std::string> ListCalStyles();
-void SwitchLanguage(const std::string& Name);
 std::string LangText(const std::string& Key);
 bool LoadPreview(int BoxWidth, int BoxHeight, const std::string& FileName, bool FixedSize,
                  QImage& Target);
 
-void ShowInfo(const std::string& Fmt, const std::vector<TFormatArg>& Args = {});
-void ShowError(const std::string& Fmt, const std::vector<TFormatArg>& Args = {});
-bool AskYesNo(const std::string& Fmt, const std::vector<TFormatArg>& Args, bool DefaultNo);
-QWidget* DialogOwner();
 void OpenDocument(const std::string& Target);
 void ShowHelpTopic(const std::string& Topic);
-bool ActivateOpenForm(const QMetaObject& FormClass, bool BringToFront, int Message,
-                      intptr_t WParam);

@@ -1,16 +1,12 @@
-// The shared routines of Common.h about the program's files, languages and open forms.
+// The shared routines of Common.h about the program's files and languages.
 
 #include "core/Common.h"
 
-#include "core/Messages.h"
 #include "data/TextUtil.h"
 #include "lang/Class_MultiLan.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -83,32 +79,6 @@ bool EndsWith(const std::string& Lower, std::string_view Suffix)
          Lower.compare(Lower.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
 }
 
-// The open forms: the main window first, then every window of the application. A window that is
-// closing (hidden, waiting for its deferred deletion) is no longer open.
-std::vector<QPointer<QObject>> OpenForms()
-{
-  std::vector<QPointer<QObject>> Forms;
-  if (QObject* Main = MainForm())
-    Forms.emplace_back(Main);
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return Forms;
-  for (QWidget* Window : QApplication::topLevelWidgets()) {
-    if (Window == MainForm())
-      continue;
-    if (Window->testAttribute(Qt::WA_DeleteOnClose) && !Window->isVisible())
-      continue;
-    Forms.emplace_back(Window);
-  }
-  return Forms;
-}
-
-void BringForward(QWidget* Window)
-{
-  if (Window->isMinimized())
-    Window->showNormal();
-  Window->raise();
-  Window->activateWindow();
-}
 } // namespace
 
 std::string LanguageFilePath(const std::string& Name)
@@ -145,38 +115,7 @@ std::vector<std::string> ListCalStyles()
   return ListProgramFiles("calendars", ".cal");
 }
 
-void SwitchLanguage(const std::string& Name)
-{
-  if (!MultiLan)
-    return;
-  MultiLan->LoadLanguage(LanguageFilePath(Name));
-  for (const QPointer<QObject>& Form : OpenForms())
-    if (Form) // a form may close another while it retranslates
-      SendMessageTo(Form, UM_RETRANSLATE, 0, 0);
-}
-
 std::string LangText(const std::string& Key)
 {
   return MultiLan ? MultiLan->GetString(Key) : std::string();
-}
-
-QWidget* DialogOwner()
-{
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return nullptr;
-  return QApplication::activeWindow();
-}
-
-bool ActivateOpenForm(const QMetaObject& FormClass, bool BringToFront, int Message, intptr_t WParam)
-{
-  for (const QPointer<QObject>& Form : OpenForms()) {
-    if (!Form || !Form->metaObject()->inherits(&FormClass))
-      continue;
-    if (Message != 0)
-      SendMessageTo(Form, Message, WParam, 0);
-    if (auto* Window = qobject_cast<QWidget*>(Form); Window && BringToFront)
-      BringForward(Window);
-    return true;
-  }
-  return false;
 }

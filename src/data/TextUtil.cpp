@@ -1,6 +1,6 @@
 #include "data/TextUtil.h"
 
-#include "data/AtomicFile.h"
+#include "platform/Class_AtomicFile.h"
 #include "platform/PathSyntax.h"
 
 #include <QFile>

@@ -1,6 +1,8 @@
 #pragma once
 // Shared value types of the settings, the lists and the engine.
 
+#include "platform/ShortCut.h"
+
 #include <cstdint>
 
 enum TBGChanger : uint8_t { chgDisabled = 0, chgOnStart = 1, chgTime = 2, chgDay = 3 };
@@ -18,8 +20,3 @@ enum TBGPos : uint8_t {
   bpTile = 6
 };
 
-// Hot key: virtual-key code in the low bits, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt; 0 none.
-using TShortCut = uint16_t;
-inline constexpr TShortCut scShift = 0x2000;
-inline constexpr TShortCut scCtrl = 0x4000;
-inline constexpr TShortCut scAlt = 0x8000;

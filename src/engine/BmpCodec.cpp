@@ -1,6 +1,6 @@
 #include "engine/BmpCodec.h"
 
-#include "data/AtomicFile.h"
+#include "platform/Class_AtomicFile.h"
 #include "engine/PictureLimits.h"
 
 #include <QColor>

@@ -22,10 +22,11 @@ public:
   // The text of a message key (any letter case); empty when the key is missing.
   std::string GetString(const std::string& Key) const;
   std::string ExpandMacros(const std::string& Text) const;
+  // The form translation is built with the user interface (ui/FormTranslation.cpp).
   // Applies the loaded file's section named after the form's class to the form. The file is
   // read again each time, so a form always gets what the file says now.
   void TranslateForm(QWidget* Form) const;
-  // Expand macros, then set the text where the component's class shows it (FormTexts.h).
+  // Expand macros, then set the text where the component's class shows it (ui/FormTexts.h).
   void SetCaption(QObject* Component, const std::string& Text) const;
   void SetHint(QObject* Component, const std::string& Text) const;
 

@@ -2,7 +2,7 @@
 // One table of keys in three vocabularies: the Windows virtual-key codes that shortcuts store,
 // X keysyms for grabbing on X11, and Qt keys for showing and editing shortcuts.
 
-#include "data/Types.h"
+#include "platform/ShortCut.h"
 
 #include <QKeySequence>
 #include <string>

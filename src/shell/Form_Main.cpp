@@ -9,7 +9,7 @@
 #include "engine/Class_Desk.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
-#include "lang/FormTexts.h"
+#include "ui/FormTexts.h"
 #include "shell/Class_HotKeys.h"
 #include "shell/Class_ImageList.h"
 #include "shell/Class_Timer.h"

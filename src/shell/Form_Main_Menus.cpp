@@ -8,7 +8,7 @@
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "engine/ChangeBG.h"
-#include "lang/FormTexts.h"
+#include "ui/FormTexts.h"
 #include "platform/ScreenModes.h"
 #include "shell/Class_ImageList.h"
 #include "ui_Form_Main.h"

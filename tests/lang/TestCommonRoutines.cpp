@@ -3,8 +3,8 @@
 // search for open forms, and the document and help openers.
 
 #include "common/Files.h"
-#include "core/Common.h"
-#include "core/MessageBoxes.h"
+#include "ui/CommonUi.h"
+#include "ui/MessageBoxes.h"
 #include "core/Messages.h"
 #include "core/ShellOpen.h"
 #include "lang/Class_MultiLan.h"

@@ -1,6 +1,6 @@
 // The idle updater: the handler follows what the controls report, once per free moment.
 
-#include "core/IdleUpdater.h"
+#include "ui/Class_IdleUpdater.h"
 
 #include <QCheckBox>
 #include <QComboBox>

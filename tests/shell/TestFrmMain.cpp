@@ -3,7 +3,7 @@
 
 #include "common/Files.h"
 #include "common/SharedObjects.h"
-#include "core/Common.h"
+#include "ui/CommonUi.h"
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"

@@ -1,6 +1,6 @@
 #include "platform/linux/XdgAutoRun.h"
 
-#include "data/TextUtil.h"
+#include "platform/Class_AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,5 +92,7 @@ void TXdgAutoRun::UpdateAutoRun(const std::string& ExePath, bool AutoRun, bool A
   QDir().mkpath(QFileInfo(Path).absolutePath());
   // A failed write keeps the entry that was there: a cut entry could start nothing or the
   // program without its "autoexit".
-  WriteFileAtomic(Path.toStdString(), AutoStartFileText(ExePath, AutoExit));
+  TAtomicFile File(Path.toStdString());
+  if (File.Open() && File.Write(AutoStartFileText(ExePath, AutoExit)))
+    File.Commit();
 }

@@ -1,4 +1,4 @@
-#include "core/IdleUpdater.h"
+#include "ui/Class_IdleUpdater.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

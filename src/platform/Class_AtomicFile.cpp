@@ -1,4 +1,4 @@
-#include "data/AtomicFile.h"
+#include "platform/Class_AtomicFile.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
 // ShowInfo, ShowError and AskYesNo of Common.h, and their test seam.
 
-#include "core/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 
-#include "core/Common.h"
+#include "ui/CommonUi.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "lang/FormTexts.h"
+#include "ui/FormTexts.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // for again, within the length limit of a value.
 
 #include "FuzzSupport.h"
-#include "lang/ProfileFile.h"
+#include "lang/Class_ProfileFile.h"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 //
 // Usage: bench_profile_file [RUNS]
 
-#include "lang/ProfileFile.h"
+#include "lang/Class_ProfileFile.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

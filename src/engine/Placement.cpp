@@ -1,7 +1,7 @@
 #include "engine/Placement.h"
 
 #include "engine/ChangeBG.h"
-#include "engine/ExtendedReal.h"
+#include "engine/Class_Extended.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "lang/Class_MultiLan.h"
 
 #include "data/TextUtil.h"
-#include "lang/ProfileFile.h"
+#include "lang/Class_ProfileFile.h"
 
 void TMultiLan::AddMacro(const std::string& Name, const std::string& Value)
 {

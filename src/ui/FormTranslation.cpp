@@ -3,7 +3,7 @@
 
 #include "lang/Class_MultiLan.h"
 
-#include "lang/ProfileFile.h"
+#include "lang/Class_ProfileFile.h"
 #include "ui/FormTexts.h"
 
 #include <QWidget>

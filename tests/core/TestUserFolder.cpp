@@ -3,7 +3,7 @@
 
 #include "core/Common.h"
 #include "platform/fake/FakePlatform.h"
-#include "platform/linux/PosixAccount.h"
+#include "platform/linux/Class_PosixAccount.h"
 
 #include <QDir>
 #include <QTemporaryDir>

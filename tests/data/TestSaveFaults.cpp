@@ -9,7 +9,7 @@
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
 #include "engine/BmpCodec.h"
-#include "platform/linux/XdgAutoRun.h"
+#include "platform/linux/Class_XdgAutoRun.h"
 
 #include <QDirIterator>
 #include <QImage>

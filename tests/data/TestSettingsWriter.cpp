@@ -4,8 +4,8 @@
 #include "common/Files.h"
 #include "common/FixedToday.h"
 #include "core/Common.h"
+#include "data/Class_ObjectTextWriter.h"
 #include "data/Class_Settings.h"
-#include "data/ObjectTextWriter.h"
 
 #include <QDir>
 #include <QFileInfo>

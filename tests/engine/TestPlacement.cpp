@@ -2,7 +2,7 @@
 // the edge of a rule that extended precision decides.
 
 #include "engine/ChangeBG.h"
-#include "engine/ExtendedReal.h"
+#include "engine/Class_Extended.h"
 #include "engine/Placement.h"
 
 #include <QRandomGenerator>

@@ -4,7 +4,7 @@
 #include "core/FormatParser.h"
 #include "data/TextUtil.h"
 #include "lang/Class_MultiLan.h"
-#include "lang/ProfileFile.h"
+#include "lang/Class_ProfileFile.h"
 #include "lang/StringRes.h"
 
 #include <QDir>

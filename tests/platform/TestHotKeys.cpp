@@ -1,6 +1,6 @@
 // THotKeys over the in-memory hot-key service, the key tables and the screen-mode filter.
 
-#include "platform/HotKeyIds.h"
+#include "platform/Class_HotKeyIds.h"
 #include "platform/ScreenModes.h"
 #include "platform/VirtualKeys.h"
 #include "platform/fake/FakePlatform.h"

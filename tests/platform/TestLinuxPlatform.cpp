@@ -2,16 +2,16 @@
 // to desktops, the fresh-name copies, the time limit, and the autostart entry read back by the
 // real Desktop Entry launcher (gio launch).
 
+#include "platform/linux/Class_GSettingsRoute.h"
+#include "platform/linux/Class_KdeRoute.h"
 #include "platform/linux/Class_LinuxWallpaper.h"
+#include "platform/linux/Class_LxqtRoute.h"
+#include "platform/linux/Class_X11RootRoute.h"
+#include "platform/linux/Class_XdgAutoRun.h"
+#include "platform/linux/Class_XfceRoute.h"
 #include "platform/linux/DesktopSession.h"
-#include "platform/linux/GSettingsRoute.h"
-#include "platform/linux/KdeRoute.h"
-#include "platform/linux/LxqtRoute.h"
 #include "platform/linux/TimedCall.h"
 #include "platform/linux/WallpaperCopy.h"
-#include "platform/linux/X11RootRoute.h"
-#include "platform/linux/XdgAutoRun.h"
-#include "platform/linux/XfceRoute.h"
 
 #include <QtTest>
 #include <atomic>

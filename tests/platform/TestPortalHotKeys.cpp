@@ -2,7 +2,7 @@
 // with a stand-in portal (no real portal backend can run here): binding, refused triggers,
 // re-applying unchanged keys without a new binding, and pressed keys reaching the program.
 
-#include "platform/linux/PortalHotKeys.h"
+#include "platform/linux/Class_PortalHotKeys.h"
 #include "shell/Class_HotKeys.h"
 
 #include <QDBusConnection>

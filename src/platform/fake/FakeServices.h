@@ -1,7 +1,7 @@
 #pragma once
 // In-memory hot keys, log-on entry and display modes for tests of the program's other parts.
 
-#include "platform/HotKeyIds.h"
+#include "platform/Class_HotKeyIds.h"
 #include "platform/Platform.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "platform/linux/Class_LinuxDesktopInfo.h"
 
-#include "platform/linux/GSettingsRoute.h"
+#include "platform/linux/Class_GSettingsRoute.h"
 
 #include <QGuiApplication>
 #include <QRect>

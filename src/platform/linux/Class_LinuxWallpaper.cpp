@@ -1,11 +1,11 @@
 #include "platform/linux/Class_LinuxWallpaper.h"
 
-#include "platform/linux/GSettingsRoute.h"
-#include "platform/linux/KdeRoute.h"
-#include "platform/linux/LxqtRoute.h"
+#include "platform/linux/Class_GSettingsRoute.h"
+#include "platform/linux/Class_KdeRoute.h"
+#include "platform/linux/Class_LxqtRoute.h"
+#include "platform/linux/Class_X11RootRoute.h"
+#include "platform/linux/Class_XfceRoute.h"
 #include "platform/linux/WallpaperCopy.h"
-#include "platform/linux/X11RootRoute.h"
-#include "platform/linux/XfceRoute.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

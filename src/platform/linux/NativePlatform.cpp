@@ -2,13 +2,13 @@
 
 #include "platform/linux/Class_LinuxDesktopInfo.h"
 #include "platform/linux/Class_LinuxWallpaper.h"
+#include "platform/linux/Class_NoHotKeys.h"
+#include "platform/linux/Class_PortalHotKeys.h"
+#include "platform/linux/Class_PosixAccount.h"
+#include "platform/linux/Class_X11DisplayModes.h"
+#include "platform/linux/Class_X11HotKeys.h"
+#include "platform/linux/Class_XdgAutoRun.h"
 #include "platform/linux/DesktopSession.h"
-#include "platform/linux/NoHotKeys.h"
-#include "platform/linux/PosixAccount.h"
-#include "platform/linux/PortalHotKeys.h"
-#include "platform/linux/X11DisplayModes.h"
-#include "platform/linux/X11HotKeys.h"
-#include "platform/linux/XdgAutoRun.h"
 
 // Chosen once: the session does not change under a running program.
 std::unique_ptr<TPlatform> CreateNativePlatform()

@@ -1,4 +1,4 @@
-#include "platform/linux/X11DisplayModes.h"
+#include "platform/linux/Class_X11DisplayModes.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/linux/KdeRoute.h"
+#include "platform/linux/Class_KdeRoute.h"
 
 #include "platform/Platform.h"
 #include "platform/linux/TimedCall.h"

@@ -1,4 +1,4 @@
-#include "platform/HotKeyIds.h"
+#include "platform/Class_HotKeyIds.h"
 
 namespace {
 std::string FoldAZ(const std::string& S)

@@ -1,4 +1,4 @@
-#include "platform/linux/X11RootRoute.h"
+#include "platform/linux/Class_X11RootRoute.h"
 
 #include "platform/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/XfceRoute.h"
+#include "platform/linux/Class_XfceRoute.h"
 
 #include "platform/Platform.h"
 #include "platform/linux/TimedCall.h"

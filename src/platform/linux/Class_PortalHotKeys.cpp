@@ -1,4 +1,4 @@
-#include "platform/linux/PortalHotKeys.h"
+#include "platform/linux/Class_PortalHotKeys.h"
 
 #include "platform/VirtualKeys.h"
 #include "platform/linux/TimedCall.h"
@@ -247,4 +247,4 @@ void TPortalHotKeys::Activated(const QDBusMessage& Signal)
     FHandler(Id);
 }
 
-#include "PortalHotKeys.moc"
+#include "Class_PortalHotKeys.moc"

@@ -2,7 +2,7 @@
 // Hot keys where the session offers no global keys: identifiers are handed out, every key is
 // refused, so the program reports the keys it could not have.
 
-#include "platform/HotKeyIds.h"
+#include "platform/Class_HotKeyIds.h"
 #include "platform/Platform.h"
 
 class TNoHotKeys : public IGlobalHotKeys {

@@ -1,4 +1,4 @@
-#include "data/ObjectTextWriter.h"
+#include "data/Class_ObjectTextWriter.h"
 
 #include <algorithm>
 #include <cmath>

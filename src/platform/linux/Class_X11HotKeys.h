@@ -3,7 +3,7 @@
 // that they work whatever Qt's platform plug-in is. Each key is grabbed with every NumLock and
 // CapsLock combination; a key that another client holds fails at once (checked requests).
 
-#include "platform/HotKeyIds.h"
+#include "platform/Class_HotKeyIds.h"
 #include "platform/Platform.h"
 
 #include <QObject>

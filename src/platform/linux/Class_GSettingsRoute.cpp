@@ -1,4 +1,4 @@
-#include "platform/linux/GSettingsRoute.h"
+#include "platform/linux/Class_GSettingsRoute.h"
 
 #include "platform/Platform.h"
 #include "platform/linux/TimedCall.h"

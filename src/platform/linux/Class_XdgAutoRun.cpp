@@ -1,4 +1,4 @@
-#include "platform/linux/XdgAutoRun.h"
+#include "platform/linux/Class_XdgAutoRun.h"
 
 #include "platform/Class_AtomicFile.h"
 

@@ -1,4 +1,4 @@
-#include "lang/ProfileFile.h"
+#include "lang/Class_ProfileFile.h"
 
 #include "data/TextUtil.h"
 

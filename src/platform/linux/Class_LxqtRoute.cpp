@@ -1,4 +1,4 @@
-#include "platform/linux/LxqtRoute.h"
+#include "platform/linux/Class_LxqtRoute.h"
 
 #include "platform/Platform.h"
 #include "platform/linux/TimedCall.h"

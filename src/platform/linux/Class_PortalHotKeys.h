@@ -4,7 +4,7 @@
 // per session, so a changed set is bound in a fresh session; keys whose triggers did not change
 // are kept without asking the portal (and the user) again.
 
-#include "platform/HotKeyIds.h"
+#include "platform/Class_HotKeyIds.h"
 #include "platform/Platform.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/linux/X11HotKeys.h"
+#include "platform/linux/Class_X11HotKeys.h"
 
 #include "platform/VirtualKeys.h"
 

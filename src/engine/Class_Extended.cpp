@@ -1,4 +1,4 @@
-#include "engine/ExtendedReal.h"
+#include "engine/Class_Extended.h"
 
 #include <cmath>
 #include <cstdint>

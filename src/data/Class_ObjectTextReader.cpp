@@ -1,6 +1,6 @@
-#include "data/ObjectTextReader.h"
+#include "data/Class_ObjectTextReader.h"
 
-#include "data/ObjectTextLexer.h"
+#include "data/Class_ObjectTextLexer.h"
 
 namespace {
 // Deeper nesting of lists and collections is refused, so a crafted file cannot exhaust the stack.

@@ -1,4 +1,4 @@
-#include "data/ObjectTextLexer.h"
+#include "data/Class_ObjectTextLexer.h"
 
 #include "data/TextUtil.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/PosixAccount.h"
+#include "platform/linux/Class_PosixAccount.h"
 
 #include <cerrno>
 #include <pwd.h>

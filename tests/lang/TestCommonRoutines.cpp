@@ -3,11 +3,11 @@
 // search for open forms, and the document and help openers.
 
 #include "common/Files.h"
-#include "ui/CommonUi.h"
-#include "ui/MessageBoxes.h"
 #include "core/Messages.h"
 #include "core/ShellOpen.h"
 #include "lang/Class_MultiLan.h"
+#include "ui/CommonUi.h"
+#include "ui/MessageBoxes.h"
 
 #include <QMessageBox>
 #include <QPushButton>

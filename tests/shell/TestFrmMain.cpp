@@ -3,7 +3,6 @@
 
 #include "common/Files.h"
 #include "common/SharedObjects.h"
-#include "ui/CommonUi.h"
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
@@ -14,6 +13,7 @@
 #include "shell/Class_HotKeys.h"
 #include "shell/Class_Timer.h"
 #include "shell/Form_Main.h"
+#include "ui/CommonUi.h"
 
 #include <QDir>
 #include <QMenu>

@@ -10,14 +10,20 @@ TTimer::TTimer(QObject* Parent, qint64 MaxPieceMs)
   connect(&FTimer, &QTimer::timeout, this, &TTimer::PieceEnded);
 }
 
+// Only a real change starts the count afresh: applying unchanged settings must not postpone the
+// next tick by a whole interval.
 void TTimer::SetInterval(qint64 Ms)
 {
+  if (Ms == FInterval)
+    return;
   FInterval = Ms;
   Update();
 }
 
 void TTimer::SetEnabled(bool On)
 {
+  if (On == FEnabled)
+    return;
   FEnabled = On;
   Update();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A timer with the semantics the main window relies on: it ticks only while enabled and with an
-// interval above 0; setting the interval or enabling it starts the count afresh. Intervals may be
-// longer than one QTimer can wait (about 24.8 days): they are waited for in pieces of a day.
+// interval above 0; a new interval, or enabling it, starts the count afresh (setting the same
+// interval or state again changes nothing). Intervals may be longer than one QTimer can wait
+// (about 24.8 days): they are waited for in pieces of a day.
 
 #include <QObject>
 #include <QTimer>

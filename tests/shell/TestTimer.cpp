@@ -36,6 +36,20 @@ private slots:
     Timer.SetInterval(0);
     QVERIFY(!Timer.Ticking());
   }
+
+  void sameIntervalOrStateKeepsTheNextTick()
+  {
+    TTimer Timer;
+    Timer.SetInterval(60000);
+    QTest::qWait(30);
+    const qint64 Before = Timer.RemainingTime();
+    Timer.SetInterval(60000);
+    Timer.SetEnabled(true);
+    QVERIFY(Timer.RemainingTime() <= Before);
+
+    Timer.SetInterval(70000); // a new interval counts from now
+    QVERIFY(Timer.RemainingTime() > 60000);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestTimer)

@@ -50,6 +50,7 @@
   X(S_ERROR_INVALID_CAL, "s")                                                                      \
   X(S_ERROR_NO_FOLDER, "")                                                                         \
   X(S_ERROR_FOLDER_EXISTS, "s")                                                                    \
+  X(S_ERROR_FOLDER_CHARS, "s")                                                                     \
   X(S_QUERY_AUTO_RUN, "")                                                                          \
   X(S_QUERY_REMOVE_FOLDER, "s")                                                                    \
   X(S_QUERY_SAVE_CHANGES, "")                                                                      \

@@ -7,6 +7,9 @@ TTimer::TTimer(QObject* Parent, qint64 MaxPieceMs)
     : QObject(Parent), FMaxPiece(std::clamp<qint64>(MaxPieceMs, 1, INT_MAX))
 {
   FTimer.setSingleShot(true);
+  // Exact to the millisecond: a coarse timer may shift a long wait by seconds (5 %), which pieces
+  // would add up, and its remaining time would jump.
+  FTimer.setTimerType(Qt::PreciseTimer);
   connect(&FTimer, &QTimer::timeout, this, &TTimer::PieceEnded);
 }
 

@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 // A top-level dialog with one button that counts its clicks.

@@ -1,0 +1,212 @@
+// The update check against a real HTTP server on the loopback interface, and the statistics.
+
+#include "common/SharedObjects.h"
+#include "core/Common.h"
+#include "core/ShellOpen.h"
+#include "data/Class_Settings.h"
+#include "dialogs/UpdateCheck.h"
+#include "ui/CommonUi.h"
+#include "ui/MessageBoxes.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+// Answers every request with one fixed body, or with nothing at all (Silent).
+class TUpdateServer : public QTcpServer {
+public:
+  explicit TUpdateServer(QByteArray Body, bool Silent = false)
+      : FBody(std::move(Body)), FSilent(Silent)
+  {
+    listen(QHostAddress::LocalHost);
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* S = nextPendingConnection()) {
+        S->setParent(this);
+        if (FSilent)
+          continue;
+        connect(S, &QTcpSocket::readyRead, S, [this, S] {
+          if (!S->readAll().contains("\r\n\r\n"))
+            return;
+          S->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                   QByteArray::number(FBody.size()) + "\r\nConnection: close\r\n\r\n" + FBody);
+          S->disconnectFromHost();
+        });
+      }
+    });
+  }
+  std::string Url() const
+  {
+    return "http://127.0.0.1:" + std::to_string(serverPort()) + "/update.ini";
+  }
+
+private:
+  QByteArray FBody;
+  bool FSilent;
+};
+
+struct TShown {
+  TMessageBoxKind Kind;
+  std::string Text;
+  bool DefaultNo;
+};
+} // namespace
+
+class TestUpdateCheck : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init()
+  {
+    FShared = std::make_unique<TSharedObjects>();
+    AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    SwitchLanguage("English");
+    FShown.clear();
+    FOpened.clear();
+    SetMessageBoxHook([this](const TMessageBoxRequest& R) {
+      FShown.push_back({R.Kind, R.Text, R.DefaultNo});
+      return FAnswerYes;
+    });
+    SetUrlOpener([this](const QUrl& U) { FOpened.push_back(U.toString()); });
+  }
+  void cleanup()
+  {
+    SetMessageBoxHook({});
+    SetUrlOpener({});
+    SetUpdateSourceForTesting({}, 0);
+    FShared.reset();
+  }
+
+  void versionsCompareByCharacters_data()
+  {
+    QTest::addColumn<QString>("Version");
+    QTest::addColumn<bool>("Newer");
+    QTest::newRow("newer") << "2.01" << true;
+    QTest::newRow("equal") << "2.00" << false;
+    QTest::newRow("older") << "1.99" << false;
+    QTest::newRow("ten is not newer") << "10.0" << false;
+    QTest::newRow("suffix") << "2.00a" << true;
+    QTest::newRow("prefix") << "2.0" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("high byte") << "2.0\xC3\xA9" << true;
+  }
+  void versionsCompareByCharacters()
+  {
+    QFETCH(QString, Version);
+    QFETCH(bool, Newer);
+    QCOMPARE(IsNewerVersion(Version.toStdString(), ProgramVersion), Newer);
+  }
+
+  void checkShowsOneOfThreeMessages_data()
+  {
+    QTest::addColumn<QByteArray>("Body");
+    QTest::addColumn<int>("Kind");
+    QTest::addColumn<QString>("Shows");
+    const auto Query = int(TMessageBoxKind::Query), Info = int(TMessageBoxKind::Info);
+    QTest::newRow("newer") << QByteArray("[Wendelo]\r\nversion=2.01\r\ndate=2027-01-10\r\n")
+                           << Query << "2.01, released on 2027-01-10";
+    QTest::newRow("no date") << QByteArray("[wendelo]\nVersion = 2.00a\n") << Query
+                             << "2.00a, released on .";
+    QTest::newRow("equal") << QByteArray("[Wendelo]\nversion=2.00\n") << Info << "(2.00)";
+    QTest::newRow("older by characters")
+        << QByteArray("[Wendelo]\nversion=10.0\n") << Info << "(2.00)";
+    QTest::newRow("no section") << QByteArray("[Other]\nversion=9.99\n") << Info << "(2.00)";
+    QTest::newRow("not INI") << QByteArray("<html>\0\x01\xff</html>", 16) << Info << "(2.00)";
+  }
+  void checkShowsOneOfThreeMessages()
+  {
+    QFETCH(QByteArray, Body);
+    QFETCH(int, Kind);
+    QFETCH(QString, Shows);
+    TUpdateServer Server(Body);
+    SetUpdateSourceForTesting(Server.Url(), 5000);
+    CheckForUpdates();
+    QCOMPARE(FShown.size(), size_t(1));
+    QCOMPARE(int(FShown[0].Kind), Kind);
+    QVERIFY2(QString::fromStdString(FShown[0].Text).contains(Shows), FShown[0].Text.c_str());
+    if (Kind == int(TMessageBoxKind::Query))
+      QVERIFY(FShown[0].DefaultNo);
+    QVERIFY(FOpened.empty()); // the hook answered No
+  }
+
+  void yesOpensTheWebSite()
+  {
+    TUpdateServer Server("[Wendelo]\nversion=2.01\n");
+    SetUpdateSourceForTesting(Server.Url(), 5000);
+    FAnswerYes = true;
+    CheckForUpdates();
+    QCOMPARE(FOpened, QStringList{QStringLiteral(WENDELO_WEBSITE)});
+  }
+
+  void failuresSayNoConnection_data()
+  {
+    QTest::addColumn<bool>("Refused");
+    QTest::newRow("refused") << true;
+    QTest::newRow("never answers") << false;
+  }
+  void failuresSayNoConnection()
+  {
+    QFETCH(bool, Refused);
+    auto Server = std::make_unique<TUpdateServer>(QByteArray(), true);
+    const std::string Url = Server->Url();
+    if (Refused)
+      Server.reset(); // nothing listens there any more
+    SetUpdateSourceForTesting(Url, 300);
+    // Timers keep running while the check waits: the tray program stays alive.
+    int Ticks = 0;
+    QTimer Tick;
+    connect(&Tick, &QTimer::timeout, this, [&Ticks] { ++Ticks; });
+    Tick.start(20);
+    std::string Version = "x", Date = "y";
+    QVERIFY(!DownloadUpdateInfo(Version, Date));
+    QVERIFY(Version.empty() && Date.empty());
+    if (!Refused)
+      QVERIFY(Ticks > 0);
+    CheckForUpdates();
+    QCOMPARE(FShown.back().Kind, TMessageBoxKind::Error);
+    QVERIFY(QString::fromStdString(FShown.back().Text).contains("could not reach"));
+  }
+
+  void statistics_data()
+  {
+    QTest::addColumn<int>("DaysBack");
+    QTest::addColumn<int>("Changes");
+    QTest::addColumn<double>("PerDay");
+    QTest::newRow("first day") << 0 << 3 << 3.0;
+    QTest::newRow("nine days back") << 9 << 45 << 4.5;
+    QTest::newRow("first use after today") << -5 << 7 << 7.0;
+  }
+  void statistics()
+  {
+    QFETCH(int, DaysBack);
+    QFETCH(int, Changes);
+    QFETCH(double, PerDay);
+    const int Today = DayNumberOf(2026, 12, 15);
+    const TUsageStatistics S = UsageStatistics(Today - DaysBack, Today, Changes);
+    QCOMPARE(S.PerDay, PerDay);
+    QCOMPARE(S.ChangeCount, int64_t(Changes));
+    if (DaysBack == 9)
+      QCOMPARE(S.FirstUse, std::string("12/06/2026"));
+  }
+
+  void statisticsMessage()
+  {
+    Settings->SetFirstUseDate(DayNumberOf(2026, 1, 5));
+    Settings->SetChangeCount(10);
+    ShowUsageStatistics();
+    QCOMPARE(FShown.size(), size_t(1));
+    QVERIFY2(QString::fromStdString(FShown[0].Text).contains("since 01/05/2026"),
+             FShown[0].Text.c_str());
+  }
+
+private:
+  std::unique_ptr<TSharedObjects> FShared;
+  std::vector<TShown> FShown;
+  QStringList FOpened;
+  bool FAnswerYes = false;
+};
+
+QTEST_MAIN(TestUpdateCheck)
+#include "TestUpdateCheck.moc"

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Format.h"
+#include "dialogs/DialogSize.h"
 #include "ui_Form_About.h"
 
 #include <QIcon>
@@ -22,6 +23,7 @@ const char* const ReleaseDate = "01/01/2006";
 const char* const CopyrightYears = "2004-2006";
 const char* const MakerName = "The Wendelo Authors";
 const char* const LogoPicture = ":/icons/about/logo.svg";
+const QSize DesignSize(325, 359);
 
 // The label's own (translated) text used as the format of its arguments.
 void FormatLabel(QLabel* Label, const std::vector<TFormatArg>& Args)
@@ -51,9 +53,9 @@ TFrmAbout::TFrmAbout() : FUi(std::make_unique<Ui::TFrmAbout>())
   FUi->LblUrl->installEventFilter(this);
   FUi->LblEmail->installEventFilter(this);
   connect(FUi->BitBtnOk, &QPushButton::clicked, this, &TFrmAbout::BitBtnOkClick);
-  Retranslate();
   FUi->LblUrl->setText(QStringLiteral(WENDELO_WEBSITE));
   FUi->LblEmail->setText(QStringLiteral(WENDELO_SUPPORT_EMAIL));
+  Retranslate();
 }
 
 TFrmAbout::~TFrmAbout() = default;
@@ -63,6 +65,7 @@ void TFrmAbout::Retranslate()
   TTopForm::Retranslate();
   FormatLabel(FUi->LblVer, {std::string(ProgramVersion), std::string(ReleaseDate)});
   FormatLabel(FUi->LblCopyRight, {std::string(CopyrightYears), std::string(MakerName)});
+  FitDialogSize(this, DesignSize);
 }
 
 void TFrmAbout::LblUrlClick()

@@ -1,5 +1,6 @@
 #include "dialogs/Form_Folder.h"
 
+#include "dialogs/DialogSize.h"
 #include "dialogs/WinDialogs.h"
 #include "lang/StringRes.h"
 #include "ui/CommonUi.h"
@@ -28,6 +29,7 @@ constexpr std::string_view UnstorableChars = "<>\r\n";
 // The small information picture of the tray menu's "About" item.
 const char* const InfoIcon = ":/icons/menu/07.svg";
 const char* const FolderIcon = ":/icons/menu/14.svg";
+const QSize DesignSize(370, 239);
 } // namespace
 
 bool EditFolder(std::string& Folder, bool& SubFolders)
@@ -99,6 +101,7 @@ void TFrmFolder::Retranslate()
 {
   TModalForm::Retranslate();
   PlaceNoteIcon();
+  FitDialogSize(this, DesignSize);
 }
 
 void TFrmFolder::PlaceNoteIcon()

@@ -38,6 +38,8 @@ private slots:
   void closesAndFreesItself_data();
   void closesAndFreesItself();
   void opensOnce();
+  void wrappedTextsAreNotCut_data();
+  void wrappedTextsAreNotCut();
 
 private:
   std::unique_ptr<TSharedObjects> FShared;
@@ -176,6 +178,34 @@ void TestFrmAbout::opensOnce()
   for (QWidget* W : QApplication::topLevelWidgets())
     Open += qobject_cast<TFrmAbout*>(W) && W->isVisible();
   QCOMPARE(Open, 1);
+}
+
+void TestFrmAbout::wrappedTextsAreNotCut_data()
+{
+  QTest::addColumn<int>("PointSize");
+  QTest::newRow("German, 9 points") << 9;
+  QTest::newRow("German, 16 points") << 16;
+}
+
+void TestFrmAbout::wrappedTextsAreNotCut()
+{
+  // Switched while the box is open, so the box has to grow after it is shown.
+  QFETCH(int, PointSize);
+  QByteArray German = ReadBytes(FShared->Folders.App("languages/German.lan"));
+  German.replace("\nSize=9", "\nSize=" + QByteArray::number(PointSize));
+  WriteBytes(FShared->Folders.App("languages/Sized.lan"), German);
+  TFrmAbout Form;
+  Form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&Form));
+  SwitchLanguage("Sized");
+  QCOMPARE(Form.font().pointSize(), PointSize);
+  QVERIFY(Form.width() >= 325 && Form.height() >= 359);
+  for (QLabel* Label : Form.findChildren<QLabel*>()) {
+    const QString Name = Label->objectName();
+    QVERIFY2(Label->width() >= Label->sizeHint().width() || Label->wordWrap(), qPrintable(Name));
+    if (Label->wordWrap())
+      QVERIFY2(Label->height() >= Label->heightForWidth(Label->width()), qPrintable(Name));
+  }
 }
 
 QTEST_MAIN(TestFrmAbout)

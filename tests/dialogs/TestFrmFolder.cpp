@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -72,6 +73,8 @@ private slots:
   void browsePreselectsOnlyAnExistingFolder_data();
   void browsePreselectsOnlyAnExistingFolder();
   void ownerClosedWhileTheDialogRuns();
+  void textsAreNotCut_data();
+  void textsAreNotCut();
 
 private:
   std::unique_ptr<TSharedObjects> FShared;
@@ -84,6 +87,7 @@ void TestFrmFolder::init()
 {
   FShared = std::make_unique<TSharedObjects>();
   MultiLan->AddMacro("$APP$", ProductName);
+  MultiLan->AddMacro("$B$", "  ");
   MultiLan->LoadLanguage(Std(qEnvironmentVariable("WENDELO_SOURCE_DIR")) +
                          "/languages/English.lan");
   FBoxes.clear();
@@ -292,6 +296,44 @@ void TestFrmFolder::ownerClosedWhileTheDialogRuns()
   QVERIFY(!Owner);
   QCOMPARE(Folder, std::string("/pics/old"));
   QVERIFY(SubFolders);
+}
+
+void TestFrmFolder::textsAreNotCut_data()
+{
+  QTest::addColumn<QString>("Language");
+  QTest::addColumn<int>("PointSize");
+  QTest::newRow("English") << "English" << 9;
+  QTest::newRow("French") << "French" << 9;
+  QTest::newRow("German, 16 points") << "German" << 16;
+}
+
+void TestFrmFolder::textsAreNotCut()
+{
+  QFETCH(QString, Language);
+  QFETCH(int, PointSize);
+  QByteArray Text =
+      ReadBytes(qEnvironmentVariable("WENDELO_SOURCE_DIR") + "/languages/" + Language + ".lan");
+  Text.replace("\nSize=9", "\nSize=" + QByteArray::number(PointSize));
+  const QString Path = FShared->Folders.Root("Sized.lan");
+  WriteBytes(Path, Text);
+  MultiLan->LoadLanguage(Path.toStdString());
+  TFrmFolder Form;
+  Form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&Form));
+  QCOMPARE(Form.font().pointSize(), PointSize);
+  for (QWidget* W : Form.findChildren<QWidget*>()) {
+    const QString Name = W->objectName();
+    if (auto* Label = qobject_cast<QLabel*>(W); Label && Label->wordWrap())
+      QVERIFY2(Label->height() >= Label->heightForWidth(Label->width()), qPrintable(Name));
+    else if (qobject_cast<QAbstractButton*>(W) || qobject_cast<QLabel*>(W))
+      QVERIFY2(W->width() >= W->sizeHint().width(), qPrintable(Name));
+  }
+  // The information picture sits in the blanks before the note's first word.
+  auto* Note = Form.findChild<QLabel*>(QStringLiteral("Lbl1"));
+  auto* Icon = Form.findChild<QLabel*>(QStringLiteral("Image1"));
+  QVERIFY(Note && Icon && Icon->isVisible());
+  QVERIFY(Icon->geometry().right() <
+          QFontMetrics(Note->font()).horizontalAdvance(Note->text().left(6)));
 }
 
 QTEST_MAIN(TestFrmFolder)

@@ -10,7 +10,8 @@ class QWidget;
 using TFileNames = std::vector<std::string>; // full paths
 
 // True when the user chose a folder, whose full path is then in Folder. A Folder that is not an
-// existing folder is not preselected. Root, when not empty, is where the picker starts instead.
+// existing folder is not preselected. Root, when not empty, is where the picker starts when
+// there is no folder to preselect.
 bool BrowseForFolder(QWidget* Owner, const std::string& Title, const std::string& Root,
                      std::string& Folder);
 // The open (Open true) or save dialog. Filter is the language files' series of description and

@@ -23,6 +23,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,6 +48,7 @@ const QSize DesignSize(526, 371);
 // Pictures of the main window's image list: the six tabs, and the folders of the list.
 constexpr std::array<int, 6> TabImages = {14, 23, 13, 8, 4, 5};
 constexpr int FolderImage = 14;
+constexpr std::array<int, 3> ColumnWidths = {120, 65, 160};
 constexpr int RefreshImage = 20;
 constexpr int AboutImage = 7;
 constexpr int BrowseImage = 14;
@@ -188,9 +190,6 @@ TFrmSettings::TFrmSettings() : FUi(std::make_unique<Ui::TFrmSettings>())
   FListModel = new QStandardItemModel(0, 3, this);
   FUi->LV->setModel(FListModel);
   FUi->LV->setIconSize(QSize(StateSize * 2 + RowPictureGap, StateSize));
-  FUi->LV->setColumnWidth(0, 120);
-  FUi->LV->setColumnWidth(1, 65);
-  FUi->LV->setColumnWidth(2, 160);
   FUi->LV->verticalHeader()->setDefaultSectionSize(
       std::max(StateSize + 4, FUi->LV->fontMetrics().height() + 6));
   FUi->LV->viewport()->installEventFilter(this);
@@ -357,6 +356,13 @@ void TFrmSettings::Retranslate()
   FUi->HotKeyFav->SetNoneText(None);
   if (FWorkFolders)
     RepaintList(); // the Yes and No of the subfolder column
+  // The design's column widths, widened where a language's title would be cut.
+  const QFontMetrics Header(FUi->LV->horizontalHeader()->font());
+  for (int Column = 0; Column < static_cast<int>(ColumnWidths.size()); ++Column) {
+    const QString Title = FListModel->headerData(Column, Qt::Horizontal).toString();
+    FUi->LV->setColumnWidth(Column, std::max(ColumnWidths[static_cast<size_t>(Column)],
+                                             Header.horizontalAdvance(Title) + 16));
+  }
   PlaceNoteIcon(FUi->Lbl17, FImage17);
   FitDialogSize(this, DesignSize);
 }

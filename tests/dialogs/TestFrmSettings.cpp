@@ -1,6 +1,7 @@
 // The settings dialog over real language and calendar style files in a temporary program folder,
 // with the message boxes, the shell and the main window stood in for.
 
+#include "calendar/Class_Calendar.h"
 #include "common/Pictures.h"
 #include "common/SharedObjects.h"
 #include "core/Common.h"
@@ -11,6 +12,7 @@
 #include "data/Class_Settings.h"
 #include "dialogs/Class_HotKeyEdit.h"
 #include "dialogs/Form_About.h"
+#include "dialogs/Form_CalPos.h"
 #include "dialogs/Form_Folder.h"
 #include "dialogs/Form_Settings.h"
 #include "lang/Class_MultiLan.h"
@@ -21,7 +23,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -427,6 +428,35 @@ private slots:
     QCOMPARE(Settings->CalStyle(), std::string(Style));
   }
 
+  void calendarPositionChangesOnlyOnOK_data()
+  {
+    QTest::addColumn<bool>("OK");
+    QTest::addRow("OK") << true;
+    QTest::addRow("Cancel") << false;
+  }
+
+  void calendarPositionChangesOnlyOnOK()
+  {
+    QFETCH(bool, OK);
+    Settings->SetCalX(0.5);
+    Settings->SetCalY(0.5);
+    auto Form = NewForm();
+    QTimer::singleShot(0, [OK] {
+      auto* CalPos = qobject_cast<TFrmCalPos*>(QApplication::activeModalWidget());
+      if (!CalPos)
+        return;
+      QTest::mouseClick(CalPos->ImgScreen(), Qt::LeftButton, {}, {30, 20});
+      Child<QPushButton>(CalPos, OK ? "BitBtnOK" : "BitBtnCancel")->click();
+    });
+    Child<QPushButton>(Form.get(), "BitBtnCalPos")->click();
+    QCOMPARE(Form->WorkCalX() != 0.5, OK);
+    QCOMPARE(Form->WorkCalY() != 0.5, OK);
+    QCOMPARE(Settings->CalX(), 0.5); // until Apply
+    Form->BitBtnApplyClick();
+    QCOMPARE(FMain.WParams, std::vector<intptr_t>{OK ? 1 : 0});
+    QCOMPARE(Settings->CalX(), Form->WorkCalX());
+  }
+
   void hotKeyFieldRules_data()
   {
     QTest::addColumn<int>("Key");
@@ -484,6 +514,7 @@ private slots:
     QCOMPARE(MultiLan->LanguageName(), std::string("German"));
     QVERIFY(About.windowTitle() != EnglishAbout);
     QVERIFY(Form->windowTitle() != EnglishTitle);
+    QCOMPARE(Child<QComboBox>(Form.get(), "CmbCalStyle")->itemText(0), Qt8None());
     QCOMPARE(Settings->Language(), std::string("English"));
 
     FAnswerYes = Save;
@@ -591,7 +622,12 @@ private slots:
     QVERIFY(!Child<QLabel>(Form.get(), "ImgCal")->pixmap().isNull());
     Child<QToolButton>(Form.get(), "SpdBtnAboutCal")->click();
     QCOMPARE(FShown.back().Kind, TMessageBoxKind::Info);
-    QVERIFY(FShown.back().Text.find("Light Leaf") != std::string::npos);
+    const TCalendar Style(FShared->Folders.App("calendars/Light Leaf.cal").toStdString());
+    int Y = 0, M = 0, D = 0;
+    DateOfDayNumber(Style.InfoDate(), Y, M, D);
+    const QString Date = QString::asprintf("%02d/%02d/%04d", M, D, Y);
+    const QString Info = QString::fromStdString(FShown.back().Text);
+    QVERIFY2(Info.contains(QLatin1String("Light Leaf")) && Info.contains(Date), qPrintable(Info));
   }
 
   void savedValuesFillTheDialogAndApplyWritesThemBack()
@@ -661,28 +697,11 @@ private slots:
     auto* Link = Child<QLabel>(Form.get(), "LblLinkToHotkey");
     QTest::mouseClick(Link, Qt::LeftButton, {}, Link->rect().center());
     QCOMPARE(Child<QTabWidget>(Form.get(), "PgCtrl")->currentIndex(), int(TFrmSettings::pgHotkeys));
-  }
-
-  void shots()
-  {
-    const QString Out = qEnvironmentVariable("WENDELO_SHOTS_H3");
-    if (Out.isEmpty())
-      QSKIP("screenshots only on request");
-    AddFolder("/home/user/Pictures/Summer holidays", true);
-    AddFolder("/home/user/Pictures/Wallpapers", false);
-    Settings->SetCalStyle("Light Leaf");
-    Settings->SetFavBG(FPicture.toStdString());
-    QDir().mkpath(Out);
-    for (const char* Language : {"English", "French", "German"}) {
-      SwitchLanguage(Language);
-      Settings->SetLanguage(Language);
-      auto Form = NewForm();
-      for (int Page = 0; Page < 6; ++Page) {
-        Form->ShowPage(Page);
-        QTest::qWait(30);
-        QVERIFY(Form->grab().save(QStringLiteral("%1/%2-%3.png").arg(Out).arg(Page).arg(Language)));
-      }
-    }
+    auto* Download = Child<QLabel>(Form.get(), "LblDownloadStyle");
+    Form->ShowPage(TFrmSettings::pgCalendar);
+    QTest::mouseClick(Download, Qt::LeftButton, {}, Download->rect().center());
+    QCOMPARE(FOpened.size(), size_t(1));
+    QVERIFY(FOpened[0].endsWith(QLatin1String("/calstyles.htm")));
   }
 
 private:

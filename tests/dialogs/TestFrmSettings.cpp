@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -368,6 +369,36 @@ private slots:
     Form->BitBtnApplyClick();
     QCOMPARE(BGList->Count(), 1);
     QCOMPARE(BGList->GetBGPos("/other.jpg"), bpTile);
+  }
+
+  void browsedFavouriteKeepsItsNameEvenWhenItCannotBeShown()
+  {
+    const QString Damaged = FShared->Folders.Root("damaged.jpg");
+    QFile File(Damaged);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write("no picture");
+    File.close();
+    auto Form = NewForm();
+    auto* Name = Child<QLineEdit>(Form.get(), "EdtFavBG");
+    auto* Pos = Child<QComboBox>(Form.get(), "CmbBGPos");
+    QVERIFY(!Pos->isEnabled());
+    for (const QString& Chosen : {Damaged, FPicture}) {
+      QTimer::singleShot(0, [Chosen] {
+        if (auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+          Dialog->selectFile(Chosen);
+          QMetaObject::invokeMethod(Dialog, "accept");
+        }
+      });
+      Child<QToolButton>(Form.get(), "SpdBtnBrowse")->click();
+      QCOMPARE(Name->text(), Chosen);
+      QVERIFY(Pos->isEnabled());
+      QCOMPARE(Pos->currentIndex(), int(bpAuto));
+    }
+    QCOMPARE(FShown.size(), size_t(1)); // the damaged picture only
+    QCOMPARE(FShown[0].Kind, TMessageBoxKind::Error);
+    QVERIFY(FShown[0].Text.find(Damaged.toStdString()) != std::string::npos);
+    QVERIFY(Child<QLabel>(Form.get(), "LblFav")->isHidden());
+    QVERIFY(!Child<QLabel>(Form.get(), "ImgFav")->pixmap().isNull());
   }
 
   void resetLeavesNoFavouriteAndTheListAlone()

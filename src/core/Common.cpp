@@ -98,6 +98,14 @@ void SetUpFolders()
   SetUpFoldersAt(QCoreApplication::applicationDirPath().toStdString());
 }
 
+void AddProgramMacros(TMultiLan& Lan)
+{
+  Lan.AddMacro("$APP$", ProductName);
+  Lan.AddMacro("$B$", "  ");
+  Lan.AddMacro("$N$", "\r\n");
+  Lan.AddMacro("$0$", std::string(1, '\0'));
+}
+
 void InitSharedState()
 {
   SeedRandom(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -106,10 +114,7 @@ void InitSharedState()
   FolderList = std::make_unique<TFolderList>(DataDir + "folderlist.cfg");
   BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
   MultiLan = std::make_unique<TMultiLan>();
-  MultiLan->AddMacro("$APP$", ProductName);
-  MultiLan->AddMacro("$B$", "  ");
-  MultiLan->AddMacro("$N$", "\r\n");
-  MultiLan->AddMacro("$0$", std::string(1, '\0'));
+  AddProgramMacros(*MultiLan);
   MultiLan->LoadLanguage(LanguageFilePath(Settings->Language()));
 }
 

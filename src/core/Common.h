@@ -53,6 +53,9 @@ void SetTodayNumberForTesting(int DayNumber);
 void SeedRandom(uint32_t Seed);
 int RandomIndex(int Count); // uniform in 0 .. Count - 1; -1 for an empty range
 
+// The macros every language text is expanded with: the product name, blanks, line break, NUL.
+void AddProgramMacros(TMultiLan& Lan);
+
 // Start-up steps 4 and 6 to 11, and the shut-down saves, in the orders the design fixes.
 void InitSharedState();
 void DoneSharedState();

@@ -67,6 +67,8 @@ bool TFrmFolder::Execute(std::string& Folder, bool& SubFolders)
 {
   FUi->EdtFolder->setText(QString::fromStdString(Folder));
   FUi->ChkSubfolder->setChecked(SubFolders);
+  // The path comes only from the picker, so its button is where the keyboard starts.
+  FUi->SpdBtnBrowse->setFocus();
   const QPointer<TFrmFolder> Alive(this);
   const int Result = exec();
   if (!Alive || Result != QDialog::Accepted)

@@ -217,6 +217,7 @@ void TFrmSetup::BitBtnPrevClick()
   const int Page = FUi->PgCtrl->currentIndex();
   if (Page > 0)
     FUi->PgCtrl->setCurrentIndex(Page - 1);
+  FocusPage();
   TellMainWindow();
 }
 
@@ -228,7 +229,20 @@ void TFrmSetup::BitBtnNextClick()
   FUi->PgCtrl->setCurrentIndex(Page);
   if (Page == FUi->PgCtrl->count() - 1)
     FReachedLastPage = true;
+  FocusPage();
   TellMainWindow();
+}
+
+// The keyboard follows the page: its first choice gets the focus, and Enter still means Next
+// (the add button is no default button), so the wizard can be walked without the mouse.
+void TFrmSetup::FocusPage()
+{
+  QWidget* const First[] = {FUi->ListBoxLanguage, FUi->BtnAdd, FUi->CmbBGChanger,
+                            FUi->BitBtnFinish};
+  UpdateControls(); // the Finish button shows before it can take the focus
+  const int Page = FUi->PgCtrl->currentIndex();
+  if (Page >= 0 && Page < int(std::size(First)))
+    First[Page]->setFocus();
 }
 
 void TFrmSetup::BitBtnFinishClick()

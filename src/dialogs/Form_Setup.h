@@ -37,6 +37,7 @@ public slots:
   void BitBtnPrevClick();
   void BitBtnNextClick();
   void BitBtnFinishClick();
+  void FocusPage();
   void UpdateControls();
 
 protected:

@@ -5,14 +5,17 @@
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
 #include "data/Class_Settings.h"
+#include "dialogs/Form_About.h"
+#include "dialogs/Form_Settings.h"
+#include "dialogs/Form_Setup.h"
 #include "engine/ChangeBG.h"
 #include "engine/Class_Desk.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
-#include "ui/FormTexts.h"
 #include "shell/Class_HotKeys.h"
 #include "shell/Class_ImageList.h"
 #include "shell/Class_Timer.h"
+#include "ui/FormTexts.h"
 #include "ui_Form_Main.h"
 
 #include <QApplication>
@@ -273,9 +276,25 @@ void TFrmMain::Pop_ClearRecentClick()
 }
 
 // The dialogs are not part of the program yet; their menu items open nothing.
-void TFrmMain::OpenSettings() {}
-void TFrmMain::Pop_SetupClick() {}
-void TFrmMain::Pop_AboutClick() {}
+void TFrmMain::OpenSettings()
+{
+  ShowTopForm<TFrmSettings>();
+  // "Add or Remove Folders" goes straight to the folders, even in a dialog that was open.
+  if (sender() != FUi->Pop_AddRemoveFolders)
+    return;
+  for (QWidget* Window : QApplication::topLevelWidgets())
+    if (auto* Form = qobject_cast<TFrmSettings*>(Window); Form && Form->isVisible())
+      Form->ShowPage(TFrmSettings::pgFolders);
+}
+void TFrmMain::Pop_SetupClick()
+{
+  ShowTopForm<TFrmSetup>();
+}
+
+void TFrmMain::Pop_AboutClick()
+{
+  ShowTopForm<TFrmAbout>();
+}
 
 void TFrmMain::Pop_UserManualClick()
 {

@@ -16,8 +16,10 @@ TSharedObjects::TSharedObjects(const TSharedParts& Parts) : Folders(Parts.AppSub
   if (Parts.BGList)
     BGList = Parts.ListFiles ? std::make_unique<TBGList>(DataDir + "bglist.cfg")
                              : std::make_unique<TBGList>();
-  if (Parts.MultiLan)
+  if (Parts.MultiLan) {
     MultiLan = std::make_unique<TMultiLan>();
+    AddProgramMacros(*MultiLan);
+  }
   Fake = &InstallFakePlatform();
   if (Parts.SmallDesktop)
     Fake->FakeDesktop->Size = {64, 48};

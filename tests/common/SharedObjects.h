@@ -13,7 +13,7 @@ struct TSharedParts {
   QStringList AppSubFolders;
   bool FolderList = true;
   bool BGList = true;
-  bool MultiLan = true;
+  bool MultiLan = true;      // with the program's macros
   bool ListFiles = true;     // the lists read and save their files in the data folder
   bool RecordNotices = true; // the notice recorder stands in for the main window
   bool SmallDesktop = true;  // 64 x 48, where composition is not under test

@@ -7,6 +7,9 @@
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
+#include "dialogs/Form_About.h"
+#include "dialogs/Form_Settings.h"
+#include "dialogs/Form_Setup.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
 #include "platform/fake/FakePlatform.h"
@@ -17,7 +20,9 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -87,6 +92,8 @@ private slots:
   void refusedHotKeysShowOneBalloon();
   void logOnEntryWrittenAtExit();
   void shippedLanguagesTranslateTheMenu();
+  void dialogsOpenOnceFromTheMenu();
+  void firstRunOpensTheWizard();
 
 private:
   std::unique_ptr<TFrmMain> NewForm();
@@ -423,6 +430,66 @@ void TestFrmMain::shippedLanguagesTranslateTheMenu()
   }
   SwitchLanguage("German");
   QCOMPARE(Form->MenuItem("Pop_Exit")->text(), QStringLiteral("Beenden"));
+}
+
+namespace {
+template <class Form> int OpenCount()
+{
+  int Count = 0;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (qobject_cast<Form*>(W) && W->isVisible())
+      ++Count;
+  return Count;
+}
+
+void CloseDialogs()
+{
+  // Guarded: freeing one window may free others of the list.
+  std::vector<QPointer<QWidget>> Open;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (qobject_cast<TTopForm*>(W))
+      Open.emplace_back(W);
+  for (const QPointer<QWidget>& W : Open)
+    delete W.data();
+}
+} // namespace
+
+void TestFrmMain::dialogsOpenOnceFromTheMenu()
+{
+  auto Form = NewForm();
+  for (int N = 0; N < 2; ++N) {
+    Form->MenuItem("Pop_About")->trigger();
+    Form->MenuItem("Pop_Setup")->trigger();
+  }
+  QCOMPARE(OpenCount<TFrmAbout>(), 1);
+  QCOMPARE(OpenCount<TFrmSetup>(), 1);
+
+  Form->MenuItem("Pop_Settings")->trigger();
+  TFrmSettings* Dialog = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* S = qobject_cast<TFrmSettings*>(W))
+      Dialog = S;
+  QVERIFY(Dialog);
+  auto* Pages = Dialog->findChild<QTabWidget*>(QStringLiteral("PgCtrl"));
+  QVERIFY(Pages);
+  Pages->setCurrentIndex(TFrmSettings::pgMisc);
+  Form->MenuItem("Pop_AddRemoveFolders")->trigger();
+  QCOMPARE(OpenCount<TFrmSettings>(), 1);
+  QCOMPARE(Pages->currentIndex(), int(TFrmSettings::pgFolders));
+  CloseDialogs();
+}
+
+void TestFrmMain::firstRunOpensTheWizard()
+{
+  Settings->SetFirstTimeRunning(true);
+  auto Form = NewForm();
+  QVERIFY(!Settings->FirstTimeRunning());
+  QCOMPARE(OpenCount<TFrmSetup>(), 1);
+  CloseDialogs();
+  Form.reset();
+  // Later starts open nothing.
+  Form = NewForm();
+  QCOMPARE(OpenCount<TFrmSetup>(), 0);
 }
 
 QTEST_MAIN(TestFrmMain)

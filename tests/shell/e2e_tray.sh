@@ -21,13 +21,6 @@ root_matches() { # the root window below the tray panel, pixel by pixel against 
   convert "$PROG/e2e/bg.bmp" -crop 1280x900+0+100 +repage "$WORK/bg.png" 2>/dev/null
   [[ $(compare -metric AE "$WORK/root.png" "$WORK/bg.png" null: 2>&1 || true) == 0 ]]
 }
-wait_for() { # condition, seconds
-  local deadline=$((SECONDS + $2))
-  until eval "$1"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
 setting() { grep -a "^  $1 = " "$PROG/e2e/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
 
 "$PROG/wendelo" >"$WORK/log1" 2>&1 &

@@ -1,7 +1,8 @@
 # Sourced by the end-to-end test and the start-up benchmark: a private Xvfb display with a real
 # tray host (trayer), a private home, and a copy of the program with its languages in
 # $PROG, whose data folder is $PROG/$USER (reached through a link named after the account).
-# Needs WORK, BIN, USER and SCREEN set; sets PIDS, DISPLAY, PROG and the cleanup trap.
+# Needs WORK, BIN, USER and SCREEN set; sets PIDS, DISPLAY, PROG and the cleanup trap, and
+# defines wait_for CONDITION SECONDS.
 PIDS=()
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -9,6 +10,13 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+wait_for() { # condition, seconds
+  local deadline=$((SECONDS + $2))
+  until eval "$1"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
 
 for n in $(seq 91 190); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
 Xvfb ":$DISP" -screen 0 "$SCREEN" -nolisten tcp -noreset >/dev/null 2>&1 &

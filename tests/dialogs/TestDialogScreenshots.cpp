@@ -1,0 +1,130 @@
+// Every dialog in every shipped language, on a real X server: no text is cut off or empty, and a
+// screenshot of each (each page of the wizard) is kept for people to look at.
+// Usage: test_dialog_screenshots [QtTest options]; pictures go to $WENDELO_SCREENSHOTS.
+
+#include "common/SharedObjects.h"
+#include "core/Common.h"
+#include "dialogs/Form_About.h"
+#include "dialogs/Form_CalPos.h"
+#include "dialogs/Form_Folder.h"
+#include "dialogs/Form_Settings.h"
+#include "dialogs/Form_Setup.h"
+#include "ui/CommonUi.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+struct TDialogMaker {
+  const char* Name;
+  std::function<std::unique_ptr<QWidget>()> Make;
+};
+
+const TDialogMaker Dialogs[] = {
+    {"About", [] { return std::make_unique<TFrmAbout>(); }},
+    {"Setup", [] { return std::make_unique<TFrmSetup>(); }},
+    {"Folder", [] { return std::make_unique<TFrmFolder>(); }},
+    {"CalPos", [] { return std::make_unique<TFrmCalPos>(); }},
+    {"Settings", [] { return std::make_unique<TFrmSettings>(); }},
+};
+
+QString Described(const QWidget* W)
+{
+  return W->window()->metaObject()->className() + QStringLiteral("::") + W->objectName();
+}
+
+// A text that does not fit the room its widget has. Word-wrapped labels may grow downwards only.
+QStringList ClippedTexts(const QWidget* Page)
+{
+  QStringList Clipped;
+  for (const QLabel* L : Page->findChildren<QLabel*>()) {
+    if (!L->isVisible() || L->text().isEmpty())
+      continue;
+    const bool Fits = L->wordWrap() ? L->height() >= L->heightForWidth(L->width())
+                                    : L->width() >= L->minimumSizeHint().width();
+    if (!Fits)
+      Clipped << Described(L) + QStringLiteral(" \"") + L->text() + QLatin1Char('"');
+  }
+  for (const QAbstractButton* B : Page->findChildren<QAbstractButton*>()) {
+    if (!B->isVisible() || B->text().isEmpty())
+      continue;
+    if (B->width() < B->sizeHint().width() || B->height() < B->minimumSizeHint().height())
+      Clipped << Described(B) + QStringLiteral(" \"") + B->text() + QLatin1Char('"');
+  }
+  for (const QGroupBox* G : Page->findChildren<QGroupBox*>())
+    if (G->isVisible() && G->width() < G->minimumSizeHint().width())
+      Clipped << Described(G) + QStringLiteral(" \"") + G->title() + QLatin1Char('"');
+  return Clipped;
+}
+
+// The pages a dialog shows one at a time (the wizard); one "page" for the others.
+int PageCount(QWidget* Form)
+{
+  if (auto* Tabs = Form->findChild<QTabWidget*>(QStringLiteral("PgCtrl")))
+    return Tabs->count();
+  if (auto* Stack = Form->findChild<QStackedWidget*>(QStringLiteral("PgCtrl")))
+    return Stack->count();
+  return 1;
+}
+
+void ShowPage(QWidget* Form, int Page)
+{
+  if (auto* Tabs = Form->findChild<QTabWidget*>(QStringLiteral("PgCtrl")))
+    Tabs->setCurrentIndex(Page);
+  else if (auto* Stack = Form->findChild<QStackedWidget*>(QStringLiteral("PgCtrl")))
+    Stack->setCurrentIndex(Page);
+}
+} // namespace
+
+class TestDialogScreenshots : public QObject {
+  Q_OBJECT
+
+private slots:
+  void everyDialogInEveryLanguage_data()
+  {
+    QTest::addColumn<QString>("Language");
+    QTest::addColumn<int>("Dialog");
+    for (const char* Language : {"English", "French", "German"})
+      for (int D = 0; D < int(std::size(Dialogs)); ++D)
+        QTest::addRow("%s-%s", Dialogs[D].Name, Language) << QString::fromLatin1(Language) << D;
+  }
+
+  void everyDialogInEveryLanguage()
+  {
+    QFETCH(QString, Language);
+    QFETCH(int, Dialog);
+    TSharedObjects Shared;
+    AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    SwitchLanguage(Language.toStdString());
+
+    std::unique_ptr<QWidget> Form = Dialogs[Dialog].Make();
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    const QString OutDir = qEnvironmentVariable("WENDELO_SCREENSHOTS");
+    for (int Page = 0; Page < PageCount(Form.get()); ++Page) {
+      ShowPage(Form.get(), Page);
+      QTest::qWait(50); // layouts settle and the page paints
+      const QStringList Clipped = ClippedTexts(Form.get());
+      QVERIFY2(Clipped.isEmpty(), qPrintable(Clipped.join(QLatin1Char('\n'))));
+      QVERIFY(!Form->windowTitle().isEmpty());
+      if (!OutDir.isEmpty()) {
+        QDir().mkpath(OutDir);
+        const QString Suffix =
+            PageCount(Form.get()) > 1 ? QStringLiteral("-%1").arg(Page + 1) : QString();
+        QVERIFY(Form->grab().save(
+            QStringLiteral("%1/%2%3-%4.png")
+                .arg(OutDir, QLatin1String(Dialogs[Dialog].Name), Suffix, Language)));
+      }
+    }
+  }
+};
+
+QTEST_MAIN(TestDialogScreenshots)
+#include "TestDialogScreenshots.moc"

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# End to end: a first start with no data folder shows the getting-started wizard; walking it to
+# Finish with the keyboard, adding a folder through the folder dialog and its picker, leaves a
+# folder list that the next start uses to change the background.
+# Usage: e2e_first_run.sh BIN_DIR OUT_DIR
+set -euo pipefail
+BIN=$1
+OUT=$2
+WORK=$(mktemp -d)
+USER=$(id -un) SCREEN=1280x1024x24
+. "$(dirname "$0")/tray-session.sh"
+export QT_LOGGING_RULES="wendelo.notice.debug=true"
+fail() {
+  echo "FAIL: $*" >&2
+  xwd -root -silent | convert xwd:- "$OUT/e2e-first-run-failed.png" 2>/dev/null || true
+  cat "$WORK"/log* >&2 2>/dev/null || true
+  exit 1
+}
+window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+# Keys to the window with that title, once it is shown and has the focus.
+keys_to() { # title, keys...
+  local title=$1 w
+  shift
+  wait_for '[[ -n $(window "$title") ]]' 20 || fail "no window \"$title\""
+  w=$(window "$title")
+  xdotool windowfocus --sync "$w"
+  sleep 0.3
+  xdotool key --delay 150 "$@"
+}
+
+rm -rf "${PROG:?}/$USER" # no data folder: a first start
+# Above the default 20 KB below which pictures are skipped.
+convert -size 640x480 xc: +noise Random "$WORK/pics/a.png"
+convert -size 640x480 xc: +noise Random "$WORK/pics/b.png"
+
+"$PROG/wendelo" >"$WORK/log1" 2>&1 &
+APP=$!
+PIDS+=($APP)
+
+# Page 1 (language) -> page 2; Add a folder opens the folder dialog, Browse its picker.
+keys_to "Getting Started" Return space
+keys_to "Background Folder" space
+keys_to "Choose a folder" ctrl+a
+xdotool type --delay 20 "$WORK/pics"
+xdotool key Return
+wait_for '[[ -z $(window "Choose a folder") ]]' 10 || fail "the folder picker did not close"
+keys_to "Background Folder" Return
+wait_for '[[ -z $(window "Background Folder") ]]' 10 || fail "the folder dialog did not close"
+xwd -root -silent | convert xwd:- "$OUT/first-run-folders.png" 2>/dev/null || true
+# Page 2 -> 3, the changer: change on start-up; -> 4, Finish.
+keys_to "Getting Started" Return Down Return Return
+wait_for '[[ -z $(window "Getting Started") ]]' 10 || fail "Finish did not close the wizard"
+
+kill -TERM "$APP"
+wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "SIGTERM did not end the program"
+grep -q "<fd>$WORK/pics</fd>" "$PROG/$USER/folderlist.cfg" || fail "the folder list lacks the folder"
+grep -aq 'BGChanger = chgOnStart' "$PROG/$USER/settings.cfg" || fail "the changer was not stored"
+grep -aq 'FirstTimeRunning = False' "$PROG/$USER/settings.cfg" || fail "still a first run"
+
+# The next start changes the background from that folder and shows no wizard.
+"$PROG/wendelo" >"$WORK/log2" 2>&1 &
+APP=$!
+PIDS+=($APP)
+wait_for '[[ -f $PROG/$USER/bg.bmp ]]' 20 || fail "the next start made no background"
+sleep 1
+[[ -z $(window "Getting Started") ]] || fail "the wizard opened again"
+echo "e2e first run: passed"

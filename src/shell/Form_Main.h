@@ -45,6 +45,10 @@ public:
 
   // Runs the hot key's command, as the menu item would.
   void HandleHotKey(int Id);
+  // A command from the command line (wendelo --change, ...; see core/CommandLine.h), run as its
+  // tray menu item would run as far as the menu allows it now (Form_Main_Commands.cpp). False
+  // for a word that is no command.
+  bool RunCommand(const QString& Word);
   void RegisterHotKeys();
 
 signals:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 std::vector<TDisplayMode> ScreenMenuModes(const std::vector<TDisplayMode>& All,
                                           const TDisplayMode& Current)
@@ -19,6 +20,11 @@ std::vector<TDisplayMode> ScreenMenuModes(const std::vector<TDisplayMode>& All,
     if (std::find(Result.begin(), Result.end(), M) == Result.end())
       Result.push_back(M);
   }
+  // Largest first, as display settings list them; the system's own order is by driver whim.
+  std::stable_sort(Result.begin(), Result.end(), [](const TDisplayMode& A, const TDisplayMode& B) {
+    return std::tie(A.Width, A.Height, A.BitsPerPixel) >
+           std::tie(B.Width, B.Height, B.BitsPerPixel);
+  });
   return Result;
 }
 

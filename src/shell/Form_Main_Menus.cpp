@@ -8,11 +8,12 @@
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "engine/ChangeBG.h"
-#include "ui/FormTexts.h"
 #include "platform/ScreenModes.h"
 #include "shell/Class_ImageList.h"
+#include "ui/FormTexts.h"
 #include "ui_Form_Main.h"
 
+#include <QActionGroup>
 #include <QFileInfo>
 #include <QMenu>
 #include <algorithm>
@@ -37,6 +38,22 @@ std::string FileNameOnly(const std::string& Path)
 }
 } // namespace
 
+namespace {
+// One choice of several: radio items. "Optional" because none is checked when nothing fits (no
+// current picture, an unknown screen mode).
+void MakeRadioItems(QMenu* Menu)
+{
+  auto* Group = Menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!Group) {
+    Group = new QActionGroup(Menu);
+    Group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  }
+  for (QAction* A : Menu->actions())
+    if (A->isCheckable() && A->actionGroup() != Group)
+      Group->addAction(A);
+}
+} // namespace
+
 void TFrmMain::PopPopup()
 {
   BuildRecentMenu();
@@ -46,6 +63,7 @@ void TFrmMain::PopPopup()
   const bool HaveCurrent = !Settings->CurBGFile().empty();
   FUi->Pop_BGPos->setEnabled(HaveCurrent);
   FUi->Pop_CalStyles->setEnabled(HaveCurrent);
+  MakeRadioItems(FUi->Pop_BGPos);
   const QList<QAction*> Positions = FUi->Pop_BGPos->actions();
   const int Pos = HaveCurrent ? BGList->GetBGPos(Settings->CurBGFile()) : -1;
   for (int I = 0; I < Positions.size(); ++I)
@@ -144,6 +162,7 @@ void TFrmMain::BuildCalStylesMenu()
     Items[I]->setCheckable(true);
     Items[I]->setChecked(I == Checked);
   }
+  MakeRadioItems(FUi->Pop_CalStyles);
 }
 
 void TFrmMain::CalStyleItemClick()
@@ -195,6 +214,7 @@ void TFrmMain::BuildScreenMenu()
   }
   for (auto It = Texts.rbegin(); It != Texts.rend(); ++It)
     AddMenuItem(FUi->Pop_Screen, *It, &TFrmMain::ScreenModeItemClick)->setCheckable(true);
+  MakeRadioItems(FUi->Pop_Screen);
 }
 
 void TFrmMain::CheckCurrentScreenMode()

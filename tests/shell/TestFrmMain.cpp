@@ -18,6 +18,7 @@
 #include "shell/Form_Main.h"
 #include "ui/CommonUi.h"
 
+#include <QActionGroup>
 #include <QDir>
 #include <QMenu>
 #include <QPointer>
@@ -214,18 +215,26 @@ void TestFrmMain::positionsFollowTheCurrentPicture()
 
 void TestFrmMain::screenModes()
 {
-  FPlatform->FakeDisplayModes->List = {{640, 480, 32},  {1280, 1024, 32}, {1280, 1024, 32},
-                                       {1280, 1024, 8}, {600, 480, 32},   {1920, 1080, 32},
-                                       {1280, 1024, 16}};
+  // The system's order is not the menu's: largest first.
+  FPlatform->FakeDisplayModes->List = {{640, 480, 32},   {1280, 1024, 32}, {1280, 1024, 32},
+                                       {1280, 1024, 8},  {600, 480, 32},   {1920, 1080, 32},
+                                       {1280, 1024, 16}, {1600, 1280, 32}};
   FPlatform->FakeDisplayModes->CurrentMode = {1280, 1024, 32};
   auto Form = NewForm();
   Form->PopPopup();
   QMenu* Screen = Form->SubMenu("Pop_Screen");
-  QCOMPARE(Captions(Screen), QStringList({"1280 x 1024, 32 bits", "1280 x 1024, 16 bits"}));
-  QVERIFY(ActionAt(Screen, 0)->isChecked());
-  QVERIFY(!ActionAt(Screen, 1)->isChecked());
-  ActionAt(Screen, 1)->trigger();
+  QCOMPARE(Captions(Screen),
+           QStringList({"1600 x 1280, 32 bits", "1280 x 1024, 32 bits", "1280 x 1024, 16 bits"}));
+  QVERIFY(!ActionAt(Screen, 0)->isChecked());
+  QVERIFY(ActionAt(Screen, 1)->isChecked());
+  ActionAt(Screen, 2)->trigger();
   QCOMPARE(FPlatform->FakeDisplayModes->CurrentMode, (TDisplayMode{1280, 1024, 16}));
+
+  // Exclusive choices are radio items.
+  for (const char* Menu : {"Pop_Screen", "Pop_BGPos", "Pop_CalStyles"}) {
+    const QAction* First = ActionAt(Form->SubMenu(Menu), 0);
+    QVERIFY2(First->actionGroup() && First->actionGroup()->isExclusive(), Menu);
+  }
 }
 
 void TestFrmMain::pauseAndResume()

@@ -1,5 +1,7 @@
-// The process entry: shared state, the single-instance road, the message loop, the saves.
+// The process entry: the command line, shared state, the single-instance road, the message loop,
+// the saves.
 
+#include "core/CommandLine.h"
 #include "core/Common.h"
 #include "core/Messages.h"
 #include "engine/NoticeCodes.h"
@@ -12,8 +14,12 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <cstdio>
 
 namespace {
+// How long "wendelo --quit" waits for the running copy to have saved its settings and ended.
+constexpr int QuitWaitMs = 20000;
+
 // Windows go first, the most recently created first and the main window last.
 void DestroyWindows(std::unique_ptr<TFrmMain>& Main)
 {
@@ -28,10 +34,63 @@ void DestroyWindows(std::unique_ptr<TFrmMain>& Main)
     delete W.data();
   Main.reset();
 }
+
+void Print(std::FILE* Stream, const QString& Text)
+{
+  std::fputs(Text.toLocal8Bit().constData(), Stream);
+  std::fflush(Stream);
+}
+
+// Help, version, a wrong command line, or one command for the running copy: no display, no
+// shared state, and this process never becomes the running copy.
+int RunCommandLine(int& argc, char* argv[], const TCommandLine& Line)
+{
+  switch (Line.Action) {
+  case TCommandLine::clHelp:
+    Print(stdout, CommandLineHelp());
+    return 0;
+  case TCommandLine::clVersion:
+    Print(stdout, CommandLineVersion());
+    return 0;
+  case TCommandLine::clError:
+    Print(stderr, QStringLiteral("wendelo: %1\n").arg(Line.Error) + CommandLineUsage() +
+                      QStringLiteral("Try \"wendelo --help\" for more.\n"));
+    return 2;
+  default:
+    break;
+  }
+  QCoreApplication App(argc, argv);
+  const QString Word = RemoteCommandWord(Line.Command);
+  TSingleInstance Instance(QString::fromLatin1(InstanceCaption), {});
+  switch (Instance.SendCommand(Word)) {
+  case TSingleInstance::crDone:
+    // The copy saves its settings on its way out: --quit returns once that is done.
+    if (Line.Command == TRemoteCommand::Quit && !Instance.WaitUntilNoCopyRuns(QuitWaitMs)) {
+      Print(stderr, QStringLiteral("wendelo --quit: the running copy has not ended yet\n"));
+      return 1;
+    }
+    return 0;
+  case TSingleInstance::crRefused:
+    Print(stderr, QStringLiteral("wendelo --%1: the running copy refused the command\n").arg(Word));
+    return 1;
+  case TSingleInstance::crNoCopy:
+    break;
+  }
+  Print(stderr, QStringLiteral("wendelo --%1: Wendelo is not running\n").arg(Word));
+  return 1;
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
+  // The command line first: the program's own options need neither a display nor its state.
+  QStringList Arguments;
+  for (int I = 0; I < argc; ++I)
+    Arguments << QString::fromLocal8Bit(argv[I]);
+  const TCommandLine Line = ParseCommandLine(Arguments);
+  if (Line.Action != TCommandLine::clRun)
+    return RunCommandLine(argc, argv, Line);
+
   // Qt needs its application object before the folders can be found; everything else follows
   // the start-up order.
   QApplication App(argc, argv);
@@ -46,17 +105,25 @@ int main(int argc, char* argv[])
 
   int Result = 0;
   {
-    TSingleInstance Instance(QString::fromLatin1(InstanceCaption), [] { SendNotice(ncRunning); });
+    TFrmMain* MainForm = nullptr;
+    TSingleInstance Instance(
+        QString::fromLatin1(InstanceCaption), [] { SendNotice(ncRunning); },
+        [&MainForm](const QString& Word) { return MainForm && MainForm->RunCommand(Word); });
     if (!Instance.NotifyRunningInstance()) {
       auto Main = std::make_unique<TFrmMain>();
+      MainForm = Main.get();
       // A log-out, SIGTERM, SIGINT or SIGHUP ends the program the normal way.
       InstallShutdownSignals([] { QCoreApplication::quit(); });
       QObject::connect(&App, &QGuiApplication::commitDataRequest, &App,
                        [](QSessionManager&) { QCoreApplication::quit(); });
       Result = QApplication::exec();
+      // No more commands; the lock is kept until the settings are saved, so a later copy (and
+      // "wendelo --quit", which waits for it) finds them saved.
+      Instance.StopListening();
+      MainForm = nullptr;
       DestroyWindows(Main);
     }
+    DoneSharedState();
   }
-  DoneSharedState();
   return Result;
 }

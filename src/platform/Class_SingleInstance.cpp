@@ -2,20 +2,35 @@
 
 #include "platform/InstanceAccess.h"
 
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <QtEndian>
 
 namespace {
-// The one message of the channel (its value is what earlier versions sent, too).
+// The messages of the channel: a 32-bit code (big-endian), for a command followed by the length
+// of its word (one byte) and the word. "Another copy was started" is what earlier versions sent.
 constexpr qint32 AnotherCopyStarted = 70;
+constexpr qint32 CommandMessage = 71;
+constexpr qsizetype CodeSize = sizeof(qint32);
+// The answer: one byte.
+constexpr char AnswerDone = 1;
+constexpr char AnswerRefused = 0;
 constexpr int ConnectWaitMs = 5000; // the running copy may still be coming up
 constexpr int AnswerWaitMs = 10000;
+
+QByteArray CodeBytes(qint32 Code)
+{
+  QByteArray Bytes(CodeSize, '\0');
+  qToBigEndian(Code, Bytes.data());
+  return Bytes;
+}
 
 QString FromLocal(const std::string& S)
 {
@@ -51,8 +66,9 @@ bool SocketIsThisUsers(const QString& Name)
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString& Caption, std::function<void()> OnAnotherCopy,
-                                 QObject* Parent)
-    : QObject(Parent), FCaption(Caption), FOnAnotherCopy(std::move(OnAnotherCopy))
+                                 TCommandHandler OnCommand, QObject* Parent)
+    : QObject(Parent), FCaption(Caption), FOnAnotherCopy(std::move(OnAnotherCopy)),
+      FOnCommand(std::move(OnCommand))
 {
 }
 
@@ -68,14 +84,34 @@ bool TSingleInstance::Listening() const
   return FServer && FServer->isListening();
 }
 
+void TSingleInstance::StopListening()
+{
+  if (FServer)
+    FServer->close();
+}
+
+QString TSingleInstance::LockPath() const
+{
+  return RuntimeFolder() + QLatin1Char('/') + BaseName(FCaption) + QStringLiteral(".lock");
+}
+
+bool TSingleInstance::IsCommandWord(const QString& Word)
+{
+  if (Word.isEmpty() || Word.size() > MaxCommandLength)
+    return false;
+  for (const QChar C : Word)
+    if (C < QLatin1Char('a') || C > QLatin1Char('z'))
+      return false;
+  return true;
+}
+
 bool TSingleInstance::NotifyRunningInstance()
 {
   if (Listening())
     return false;
   // The lock decides which copy listens, so two copies started together cannot both win; a
   // lock whose owner died is taken over.
-  FLock = std::make_unique<QLockFile>(RuntimeFolder() + QLatin1Char('/') + BaseName(FCaption) +
-                                      QStringLiteral(".lock"));
+  FLock = std::make_unique<QLockFile>(LockPath());
   FLock->setStaleLockTime(0);
   if (FLock->tryLock(0)) {
     StartServer();
@@ -87,11 +123,52 @@ bool TSingleInstance::NotifyRunningInstance()
     return false;
   }
   FLock.reset();
-  TellRunningCopy();
+  TellRunningCopy(CodeBytes(AnotherCopyStarted));
   return true;
 }
 
-bool TSingleInstance::TellRunningCopy()
+TSingleInstance::TCommandResult TSingleInstance::SendCommand(const QString& Command)
+{
+  if (!IsCommandWord(Command))
+    return crRefused;
+  {
+    // A free lock means no copy runs; it is given back at once, so this process never becomes
+    // the running copy.
+    QLockFile Lock(LockPath());
+    Lock.setStaleLockTime(0);
+    if (Lock.tryLock(0)) {
+      Lock.unlock();
+      return crNoCopy;
+    }
+    if (Lock.error() != QLockFile::LockFailedError)
+      return crNoCopy; // the folder is unusable: a copy there runs alone, without a channel
+  }
+  const QByteArray Word = Command.toLatin1();
+  const int Answer = TellRunningCopy(CodeBytes(CommandMessage) + char(Word.size()) + Word);
+  if (Answer < 0)
+    return crNoCopy;
+  return Answer == AnswerDone ? crDone : crRefused;
+}
+
+bool TSingleInstance::WaitUntilNoCopyRuns(int TimeoutMs)
+{
+  const QDeadlineTimer Deadline(TimeoutMs);
+  for (;;) {
+    QLockFile Lock(LockPath());
+    Lock.setStaleLockTime(0);
+    if (Lock.tryLock(0)) {
+      Lock.unlock();
+      return true;
+    }
+    if (Lock.error() != QLockFile::LockFailedError)
+      return true;
+    if (Deadline.hasExpired())
+      return false;
+    QThread::msleep(50);
+  }
+}
+
+int TSingleInstance::TellRunningCopy(const QByteArray& Message)
 {
   const QString Name = ServerName(FCaption);
   QLocalSocket Socket;
@@ -103,15 +180,19 @@ bool TSingleInstance::TellRunningCopy()
         break;
     }
     if (Deadline.hasExpired())
-      return false;
+      return -1;
     QThread::msleep(50);
   }
   if (!PeerIsThisUser(Socket.socketDescriptor()))
-    return false;
-  QDataStream Out(&Socket);
-  Out << AnotherCopyStarted;
+    return -1;
+  Socket.write(Message);
   Socket.waitForBytesWritten(AnswerWaitMs);
-  return Socket.waitForReadyRead(AnswerWaitMs);
+  if (Socket.bytesAvailable() < 1 && !Socket.waitForReadyRead(AnswerWaitMs))
+    return -1;
+  char Answer = 0;
+  if (Socket.read(&Answer, 1) != 1)
+    return -1;
+  return Answer;
 }
 
 bool TSingleInstance::StartServer()
@@ -133,17 +214,44 @@ void TSingleInstance::AcceptConnection()
       Socket->abort();
       continue;
     }
-    connect(Socket, &QLocalSocket::readyRead, Socket, [this, Socket] {
-      if (Socket->bytesAvailable() < qint64(sizeof(qint32)))
-        return;
-      QDataStream In(Socket);
-      qint32 Code = 0;
-      In >> Code;
-      // Only this one message is taken from another copy.
-      if (Code == AnotherCopyStarted && FOnAnotherCopy)
-        FOnAnotherCopy();
-      Socket->write("\1", 1);
-      Socket->disconnectFromServer();
-    });
+    // A peer that never completes its message is dropped.
+    QTimer::singleShot(AnswerWaitMs, Socket, [Socket] { Socket->abort(); });
+    connect(Socket, &QLocalSocket::readyRead, Socket, [this, Socket] { ReadMessage(Socket); });
   }
+}
+
+void TSingleInstance::ReadMessage(QLocalSocket* Socket)
+{
+  if (Socket->bytesAvailable() < CodeSize)
+    return;
+  const QByteArray Head = Socket->peek(CodeSize + 1);
+  const qint32 Code = qFromBigEndian<qint32>(Head.constData());
+  char Answer = AnswerRefused;
+  if (Code == AnotherCopyStarted) {
+    Socket->read(CodeSize);
+    if (FOnAnotherCopy)
+      FOnAnotherCopy();
+    Answer = AnswerDone;
+  } else if (Code == CommandMessage) {
+    if (Head.size() < CodeSize + 1)
+      return;
+    const int Length = quint8(Head.at(CodeSize));
+    if (Length >= 1 && Length <= MaxCommandLength) {
+      if (Socket->bytesAvailable() < CodeSize + 1 + Length)
+        return;
+      Socket->read(CodeSize + 1);
+      const QString Word = QString::fromLatin1(Socket->read(Length));
+      // Only a command word is handed on; the handler says whether it is one it takes.
+      QPointer<QLocalSocket> Guard(Socket);
+      if (IsCommandWord(Word) && FOnCommand && FOnCommand(Word))
+        Answer = AnswerDone;
+      if (!Guard)
+        return;
+    }
+  }
+  // Anything else (another code, a bad length) is answered as refused and never handed on.
+  disconnect(Socket, &QLocalSocket::readyRead, nullptr, nullptr);
+  Socket->write(&Answer, 1);
+  Socket->flush();
+  Socket->disconnectFromServer();
 }

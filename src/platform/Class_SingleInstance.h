@@ -5,9 +5,17 @@
 // OnAnotherCopy. A copy of another user is never reached, and what a crashed copy left behind
 // does not block the next start.
 //
-//   TSingleInstance Instance(Caption, [] { ... });
+// A command process (wendelo --change, ...) sends a command word instead and never becomes the
+// running copy. A word is 1 to MaxCommandLength letters a-z; the running copy hands it to its
+// OnCommand, which runs it and says whether it was one it takes, and answers only then. Anything
+// else is refused without reaching OnCommand.
+//
+//   TSingleInstance Instance(Caption, [] { ... }, [](const QString& Word) { ...; return true; });
 //   if (Instance.NotifyRunningInstance()) return 0; // told the running copy
 //   ... // this process is the running copy while Instance lives
+//
+//   TSingleInstance Sender(Caption, {});
+//   switch (Sender.SendCommand("change")) { ... }
 
 #include <QObject>
 #include <QString>
@@ -15,30 +23,53 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 class TSingleInstance : public QObject {
   Q_OBJECT
 public:
+  using TCommandHandler = std::function<bool(const QString& Command)>;
+  enum TCommandResult {
+    crDone,    // the running copy ran the command
+    crRefused, // the running copy does not take it (or the word is no command word)
+    crNoCopy,  // no copy of this user runs (or it did not answer in time)
+  };
+  static constexpr int MaxCommandLength = 16;
+
   TSingleInstance(const QString& Caption, std::function<void()> OnAnotherCopy,
-                  QObject* Parent = nullptr);
+                  TCommandHandler OnCommand = {}, QObject* Parent = nullptr);
   ~TSingleInstance() override;
 
   // True when another copy of this user runs (it has been told); false when this process has
   // become the running copy (or could not listen, in which case it runs on alone).
   bool NotifyRunningInstance();
   bool Listening() const;
+  // Stops taking messages; the lock stays until this object ends (the running copy keeps it
+  // until its settings are saved).
+  void StopListening();
+
+  // Sends Command to the running copy and waits until it has run it; never starts listening.
+  TCommandResult SendCommand(const QString& Command);
+  // Waits up to TimeoutMs until no copy of this user runs (its lock is free). True when none runs.
+  bool WaitUntilNoCopyRuns(int TimeoutMs);
+  // Word is 1 to MaxCommandLength letters a-z.
+  static bool IsCommandWord(const QString& Word);
 
   // The server's full name (a socket path on Unix, a pipe name on Windows).
   static QString ServerName(const QString& Caption);
 
 private:
-  bool TellRunningCopy();
+  QString LockPath() const;
+  // Sends Message to the running copy: its one-byte answer, or -1 when none came.
+  int TellRunningCopy(const QByteArray& Message);
   bool StartServer();
   void AcceptConnection();
+  void ReadMessage(QLocalSocket* Socket);
 
   QString FCaption;
   std::function<void()> FOnAnotherCopy;
+  TCommandHandler FOnCommand;
   std::unique_ptr<QLockFile> FLock;
   QLocalServer* FServer = nullptr; // child
 };

@@ -1,6 +1,11 @@
 // A stand-in program for the single-instance test: says "primary" or "second" on standard
-// output, prints every notice it receives, and ends when its standard input closes.
+// output, prints every notice and every command it receives ("command change"; it takes the
+// words of core/CommandLine.h, and "quit" ends it), and ends when its standard input closes.
+// With "--send WORD" it is a command process instead: it sends WORD to the running copy, says
+// "done", "refused" or "nocopy" and ends with 0, 1 or 3; after a "quit" it also waits until no
+// copy runs and says "ended".
 
+#include "core/CommandLine.h"
 #include "core/Common.h"
 #include "core/Messages.h"
 #include "engine/NoticeCodes.h"
@@ -29,14 +34,43 @@ void Say(const char* Text)
   std::printf("%s\n", Text);
   std::fflush(stdout);
 }
+
+int Send(const QString& Word)
+{
+  TSingleInstance Sender(QString::fromLatin1(InstanceCaption), {});
+  switch (Sender.SendCommand(Word)) {
+  case TSingleInstance::crDone:
+    Say("done");
+    if (Word == QLatin1String("quit") && Sender.WaitUntilNoCopyRuns(20000))
+      Say("ended");
+    return 0;
+  case TSingleInstance::crRefused:
+    Say("refused");
+    return 1;
+  case TSingleInstance::crNoCopy:
+    break;
+  }
+  Say("nocopy");
+  return 3;
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
   QCoreApplication App(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--send")
+    return Send(QString::fromLocal8Bit(argv[2]));
   TNoticeSink Sink;
   SetMainForm(&Sink);
-  TSingleInstance Instance(QString::fromLatin1(InstanceCaption), [] { SendNotice(ncRunning); });
+  TSingleInstance Instance(
+      QString::fromLatin1(InstanceCaption), [] { SendNotice(ncRunning); },
+      [&App](const QString& Word) {
+        std::printf("command %s\n", qPrintable(Word));
+        std::fflush(stdout);
+        if (Word == QLatin1String("quit"))
+          App.quit();
+        return RemoteCommandFromWord(Word).has_value();
+      });
   if (Instance.NotifyRunningInstance()) {
     Say("second");
     return 0;

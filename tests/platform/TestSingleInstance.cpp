@@ -1,6 +1,8 @@
 // Two (and more) real processes of a stand-in program: the second copy tells the first and
 // ends with code 0, the first receives notice 70, a crashed copy's leftovers do not block the
 // next start, a stranger's message is not handed on, and another user's copy is never reached.
+// A command process hands its word to the running copy and learns whether it ran; with no copy
+// running it says so and leaves nothing behind; anything but a command word is refused unread.
 
 #include "core/Common.h"
 #include "platform/Class_SingleInstance.h"
@@ -12,10 +14,10 @@
 namespace {
 class TPeer {
 public:
-  explicit TPeer(const QStringList& Prefix = {})
+  explicit TPeer(const QStringList& Prefix = {}, const QStringList& Arguments = {})
   {
     QStringList Args = Prefix;
-    Args << QStringLiteral(INSTANCE_PEER);
+    Args << QStringLiteral(INSTANCE_PEER) << Arguments;
     P.setProcessChannelMode(QProcess::SeparateChannels);
     P.start(Args.takeFirst(), Args);
   }
@@ -45,10 +47,34 @@ public:
   QString Out;
 };
 
-bool FinishedWith(TPeer& Peer, const QString& Text)
+bool FinishedWith(TPeer& Peer, const QString& Text, int Code = 0)
 {
   return Peer.P.waitForFinished(30000) && Peer.P.exitStatus() == QProcess::NormalExit &&
-         Peer.P.exitCode() == 0 && Peer.WaitFor(Text).contains(Text);
+         Peer.P.exitCode() == Code && Peer.WaitFor(Text).contains(Text);
+}
+
+// A command process: "--send Word".
+QStringList Send(const QString& Word)
+{
+  return {QStringLiteral("--send"), Word};
+}
+
+// A raw message on the channel, as a stranger would write it: its one-byte answer (-1: none).
+int RawAnswer(const QByteArray& Message)
+{
+  QLocalSocket Socket;
+  Socket.connectToServer(TSingleInstance::ServerName(QString::fromLatin1(InstanceCaption)));
+  if (!Socket.waitForConnected(10000))
+    return -1;
+  Socket.write(Message);
+  if (!Socket.waitForReadyRead(15000))
+    return -1;
+  return Socket.read(1).at(0);
+}
+
+QByteArray CommandBytes(const QByteArray& Word, int Length)
+{
+  return QByteArray::fromHex("00000047") + char(Length) + Word;
 }
 } // namespace
 
@@ -60,6 +86,11 @@ private slots:
   void crashedCopyDoesNotBlock();
   void strangersMessageIsNotHandedOn();
   void otherUserIsNeverReached();
+  void commandRunsInTheRunningCopy();
+  void unknownWordIsRefused();
+  void onlyCommandWordsAreHandedOn();
+  void commandWithNoCopyLeavesNothing();
+  void quitWaitsForTheEnd();
 
 private:
   QTemporaryDir Runtime;
@@ -135,6 +166,98 @@ void TestSingleInstance::otherUserIsNeverReached()
   TPeer Second;
   QVERIFY(FinishedWith(Second, "second"));
   QCOMPARE(Mine.WaitFor("notice 70"), QStringLiteral("primary\nnotice 70\n"));
+}
+
+void TestSingleInstance::commandRunsInTheRunningCopy()
+{
+  TPeer First;
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  for (const char* Word : {"change", "pause", "resume", "settings"}) {
+    TPeer Sender({}, Send(QString::fromLatin1(Word)));
+    QVERIFY2(FinishedWith(Sender, "done"), Word);
+    QVERIFY(!First.WaitFor(QStringLiteral("command %1\n").arg(Word)).isEmpty());
+  }
+  // The plain second start still gives notice 70, and only that.
+  TPeer Second;
+  QVERIFY(FinishedWith(Second, "second"));
+  QCOMPARE(First.WaitFor("notice 70"),
+           QStringLiteral("primary\ncommand change\ncommand pause\ncommand resume\n"
+                          "command settings\nnotice 70\n"));
+}
+
+void TestSingleInstance::unknownWordIsRefused()
+{
+  TPeer First;
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  // A command word the running copy does not take: it sees it, refuses it.
+  TPeer Sender({}, Send(QStringLiteral("bogus")));
+  QVERIFY(FinishedWith(Sender, "refused", 1));
+  QVERIFY(!First.WaitFor("command bogus\n").isEmpty());
+  // No command word at all: refused before anything is sent.
+  TPeer Bad({}, Send(QStringLiteral("Change!")));
+  QVERIFY(FinishedWith(Bad, "refused", 1));
+  TPeer Long({}, Send(QStringLiteral("abcdefghijklmnopq")));
+  QVERIFY(FinishedWith(Long, "refused", 1));
+  TPeer Second;
+  QVERIFY(FinishedWith(Second, "second"));
+  QCOMPARE(First.WaitFor("notice 70"), QStringLiteral("primary\ncommand bogus\nnotice 70\n"));
+}
+
+void TestSingleInstance::onlyCommandWordsAreHandedOn()
+{
+  TPeer First;
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  QCOMPARE(RawAnswer(CommandBytes("change", 6)), 1);
+  QVERIFY(!First.WaitFor("command change\n").isEmpty());
+  // Refused unread: other letters, a zero or too long length, an unknown code.
+  QCOMPARE(RawAnswer(CommandBytes("Change", 6)), 0);
+  QCOMPARE(RawAnswer(CommandBytes("ch ng", 5)), 0);
+  QCOMPARE(RawAnswer(CommandBytes("", 0)), 0);
+  QCOMPARE(RawAnswer(CommandBytes(QByteArray(200, 'a'), 200)), 0);
+  QCOMPARE(RawAnswer(QByteArray::fromHex("00000048") + "change"), 0);
+  // A message cut short is answered by no one, and the channel still works after it.
+  {
+    QLocalSocket Socket;
+    Socket.connectToServer(TSingleInstance::ServerName(QString::fromLatin1(InstanceCaption)));
+    QVERIFY(Socket.waitForConnected(10000));
+    Socket.write(CommandBytes("cha", 6));
+    QVERIFY(!Socket.waitForReadyRead(500));
+    Socket.abort();
+  }
+  TPeer Second;
+  QVERIFY(FinishedWith(Second, "second"));
+  QCOMPARE(First.WaitFor("notice 70"), QStringLiteral("primary\ncommand change\nnotice 70\n"));
+}
+
+void TestSingleInstance::commandWithNoCopyLeavesNothing()
+{
+  for (int I = 0; I < 2; ++I) {
+    TPeer Sender({}, Send(QStringLiteral("change")));
+    QVERIFY(FinishedWith(Sender, "nocopy", 3));
+  }
+  // The command process did not become the running copy: the next start does.
+  TPeer Next;
+  QVERIFY(!Next.WaitFor("primary").isEmpty());
+  TPeer Sender({}, Send(QStringLiteral("change")));
+  QVERIFY(FinishedWith(Sender, "done"));
+  // After a crash, too, the leftovers do not pass for a running copy.
+  Next.P.kill();
+  QVERIFY(Next.P.waitForFinished(10000));
+  TPeer Late({}, Send(QStringLiteral("change")));
+  QVERIFY(FinishedWith(Late, "nocopy", 3));
+}
+
+void TestSingleInstance::quitWaitsForTheEnd()
+{
+  TPeer First;
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  TPeer Sender({}, Send(QStringLiteral("quit")));
+  QVERIFY(FinishedWith(Sender, "done\nended\n"));
+  QVERIFY(First.P.waitForFinished(10000));
+  QCOMPARE(First.P.exitCode(), 0);
+  QVERIFY(First.WaitFor("command quit\n").endsWith("command quit\n"));
+  TPeer Next;
+  QVERIFY(!Next.WaitFor("primary").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

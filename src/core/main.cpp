@@ -73,6 +73,11 @@ int RunCommandLine(int& argc, char* argv[], const TCommandLine& Line)
   case TSingleInstance::crRefused:
     Print(stderr, QStringLiteral("wendelo --%1: the running copy refused the command\n").arg(Word));
     return 1;
+  case TSingleInstance::crNoAnswer:
+    Print(stderr, QStringLiteral("wendelo --%1: the running copy did not answer in time (is it "
+                                 "waiting for an answer to a question?)\n")
+                      .arg(Word));
+    return 1;
   case TSingleInstance::crNoCopy:
     break;
   }

@@ -145,8 +145,10 @@ TSingleInstance::TCommandResult TSingleInstance::SendCommand(const QString& Comm
   }
   const QByteArray Word = Command.toLatin1();
   const int Answer = TellRunningCopy(CodeBytes(CommandMessage) + char(Word.size()) + Word);
-  if (Answer < 0)
+  if (Answer == -1)
     return crNoCopy;
+  if (Answer < 0)
+    return crNoAnswer;
   return Answer == AnswerDone ? crDone : crRefused;
 }
 
@@ -188,10 +190,10 @@ int TSingleInstance::TellRunningCopy(const QByteArray& Message)
   Socket.write(Message);
   Socket.waitForBytesWritten(AnswerWaitMs);
   if (Socket.bytesAvailable() < 1 && !Socket.waitForReadyRead(AnswerWaitMs))
-    return -1;
+    return -2;
   char Answer = 0;
   if (Socket.read(&Answer, 1) != 1)
-    return -1;
+    return -2;
   return Answer;
 }
 

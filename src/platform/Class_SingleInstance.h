@@ -31,9 +31,10 @@ class TSingleInstance : public QObject {
 public:
   using TCommandHandler = std::function<bool(const QString& Command)>;
   enum TCommandResult {
-    crDone,    // the running copy ran the command
-    crRefused, // the running copy does not take it (or the word is no command word)
-    crNoCopy,  // no copy of this user runs (or it did not answer in time)
+    crDone,     // the running copy ran the command
+    crRefused,  // the running copy does not take it (or the word is no command word)
+    crNoCopy,   // no copy of this user runs
+    crNoAnswer, // a copy runs but gave no answer in time (it may be waiting for a question)
   };
   static constexpr int MaxCommandLength = 16;
 
@@ -61,7 +62,8 @@ public:
 
 private:
   QString LockPath() const;
-  // Sends Message to the running copy: its one-byte answer, or -1 when none came.
+  // Sends Message to the running copy: its one-byte answer; -1 when no copy could be reached,
+  // -2 when the one reached did not answer in time.
   int TellRunningCopy(const QByteArray& Message);
   bool StartServer();
   void AcceptConnection();

@@ -2,8 +2,8 @@
 // output, prints every notice and every command it receives ("command change"; it takes the
 // words of core/CommandLine.h, and "quit" ends it), and ends when its standard input closes.
 // With "--send WORD" it is a command process instead: it sends WORD to the running copy, says
-// "done", "refused" or "nocopy" and ends with 0, 1 or 3; after a "quit" it also waits until no
-// copy runs and says "ended".
+// "done", "refused", "nocopy" or "noanswer" and ends with 0, 1, 3 or 4; after a "quit" it also
+// waits until no copy runs and says "ended".
 
 #include "core/CommandLine.h"
 #include "core/Common.h"
@@ -47,6 +47,9 @@ int Send(const QString& Word)
   case TSingleInstance::crRefused:
     Say("refused");
     return 1;
+  case TSingleInstance::crNoAnswer:
+    Say("noanswer");
+    return 4;
   case TSingleInstance::crNoCopy:
     break;
   }

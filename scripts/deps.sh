@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only when some are missing.
-# Usage: scripts/deps.sh [build|test]
+# Usage: scripts/deps.sh [build|test|virtual]
 set -euo pipefail
 
 BUILD_PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev libjpeg62-turbo-dev libpng-dev libgif-dev libx11-dev libx11-xcb-dev libxcb1-dev
-  libxcb-randr0-dev libxcb-keysyms1-dev libglib2.0-dev fonts-dejavu-core qt6-svg-dev)
+  libxcb-randr0-dev libxcb-keysyms1-dev libglib2.0-dev fonts-dejavu-core qt6-svg-dev librsvg2-bin)
 TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf-service
   dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin cinnamon-desktop-data
-  mate-desktop-common xfconf libxfconf-0-3 trayer mingw-w64 imagemagick)
+  mate-desktop-common xfconf libxfconf-0-3 trayer mingw-w64 imagemagick desktop-file-utils appstream
+  openbox)
+# What ./run.sh --virtual needs: a virtual display, a window manager, a tray host, a screenshot.
+VIRTUAL_PKGS=(xvfb openbox trayer xdotool x11-apps x11-utils imagemagick)
 
 want=("${BUILD_PKGS[@]}")
-if [[ "${1:-build}" == test ]]; then
-  want+=("${TEST_PKGS[@]}")
-fi
+case "${1:-build}" in
+  test) want+=("${TEST_PKGS[@]}") ;;
+  virtual) want+=("${VIRTUAL_PKGS[@]}") ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The install tree: `cmake --install` into a temporary prefix (and once more through DESTDIR)
+# lays out the program, its link, icons, desktop entry and metadata, which the desktop's own
+# validators accept; the installed program, started from its desktop entry under Xvfb with a
+# tray host, changes the background, keeps its data in ~/.config/Wendelo/ and leaves a log-on
+# entry that starts the installed program.
+# Usage: install_tree.sh BUILD_DIR
+set -euo pipefail
+BUILD=$1
+WORK=$(mktemp -d)
+chmod 755 "$WORK"
+P=$WORK/prefix
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  chmod -R u+w "$WORK" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$WORK/log" >&2 2>/dev/null || true
+  exit 1
+}
+wait_for() { # condition, seconds
+  local deadline=$((SECONDS + $2))
+  until eval "$1"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" || fail "cmake --install failed"
+LIB=$P/lib/wendelo
+ID=org.example.wendelo
+
+# The files, and the link on the search path that leads to the program beside its files.
+for f in "$LIB/languages/English.lan" "$LIB/manual/index.htm" "$P/share/applications/wendelo.desktop" \
+  "$P/share/metainfo/$ID.metainfo.xml" "$P/share/icons/hicolor/scalable/apps/wendelo.svg"; do
+  [[ -s $f ]] || fail "missing $f"
+done
+[[ -x $LIB/wendelo && ! -L $LIB/wendelo ]] || fail "no program in $LIB"
+compgen -G "$LIB/calendars/*.cal" >/dev/null || fail "no calendar styles in $LIB/calendars"
+[[ -L $P/bin/wendelo ]] || fail "bin/wendelo is not a link"
+[[ $(readlink "$P/bin/wendelo") != /* ]] || fail "bin/wendelo is an absolute link"
+[[ $(readlink -f "$P/bin/wendelo") == "$(readlink -f "$LIB/wendelo")" ]] || fail "bin/wendelo leads elsewhere"
+
+# Every icon size, of its own pixel size.
+for s in 16 22 24 32 48 64 128 256; do
+  png=$P/share/icons/hicolor/${s}x$s/apps/wendelo.png
+  [[ -f $png ]] || fail "missing icon $png"
+  [[ $(identify -format '%m %wx%h' "$png") == "PNG ${s}x$s" ]] || fail "$png is $(identify -format '%m %wx%h' "$png")"
+done
+
+# The validators, and the names that tie the files together.
+desktop-file-validate "$P/share/applications/wendelo.desktop" || fail "desktop entry does not validate"
+appstreamcli validate --no-net "$P/share/metainfo/$ID.metainfo.xml" || fail "metainfo does not validate"
+grep -q '<launchable type="desktop-id">wendelo.desktop</launchable>' "$P/share/metainfo/$ID.metainfo.xml" ||
+  fail "metainfo does not launch wendelo.desktop"
+grep -qx 'Icon=wendelo' "$P/share/applications/wendelo.desktop" || fail "desktop entry names another icon"
+
+# A staged install (packagers' DESTDIR) keeps the link inside the stage and working.
+DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix /usr >/dev/null || fail "DESTDIR install failed"
+[[ $(readlink -f "$WORK/stage/usr/bin/wendelo") == "$(readlink -f "$WORK/stage/usr/lib/wendelo/wendelo")" ]] ||
+  fail "staged bin/wendelo leads to $(readlink -f "$WORK/stage/usr/bin/wendelo")"
+
+# The installed program belongs to root and the user cannot write beside it. As root (CI), the
+# program runs as nobody to be such a user; otherwise the tree is made read-only.
+RUN=()
+if [[ $(id -u) -eq 0 ]]; then
+  RUN=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+else
+  chmod -R a-w "$LIB"
+fi
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run QT_QPA_PLATFORM=xcb
+export QT_LOGGING_RULES="wendelo.notice.debug=true"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+DATA=$XDG_CONFIG_HOME/Wendelo
+mkdir -p "$DATA" "$XDG_RUNTIME_DIR" "$WORK/pics"
+chmod 700 "$XDG_RUNTIME_DIR"
+convert -size 640x480 gradient:red-yellow "$WORK/pics/a.png"
+convert -size 640x480 gradient:blue-green "$WORK/pics/b.png"
+printf 'object TSettings\r\n  BGChanger = chgOnStart\r\n  FirstTimeRunning = False\r\n  SkipSize = 0\r\n  CalStyle = %s\r\nend\r\n' "'Light Leaf'" >"$DATA/settings.cfg"
+printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$DATA/folderlist.cfg"
+[[ $(id -u) -ne 0 ]] || chown -R nobody:nogroup "$HOME" "$XDG_RUNTIME_DIR"
+
+for n in $(seq 91 190); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
+Xvfb ":$DISP" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+PIDS+=($!)
+export DISPLAY=":$DISP"
+wait_for 'xdpyinfo >/dev/null 2>&1' 10 || fail "Xvfb did not start"
+trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
+PIDS+=($!)
+
+# Started as the desktop starts it: the Exec line of the installed entry, on the search path.
+EXEC=$(sed -n 's/^Exec=//p' "$P/share/applications/wendelo.desktop")
+[[ $EXEC == wendelo ]] || fail "unexpected Exec=$EXEC"
+PATH=$P/bin:$PATH "${RUN[@]}" "$(PATH=$P/bin:$PATH command -v "$EXEC")" >"$WORK/log" 2>&1 &
+APP=$!
+PIDS+=($APP)
+wait_for '[[ -s $DATA/bg.bmp ]]' 30 || fail "installed program made no wallpaper in $DATA"
+kill -TERM "$APP"
+wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "SIGTERM did not end the program"
+grep -aq '^  ChangeCount = 1' "$DATA/settings.cfg" || fail "settings in $DATA do not hold the change"
+# A clean start shows no balloon: a language file or calendar not found beside the program
+# would say so here.
+! grep -a 'balloon:' "$WORK/log" || fail "the installed program showed a balloon"
+leftovers=$(find "$LIB" -mindepth 1 -maxdepth 1 ! -name wendelo ! -name languages ! -name calendars ! -name manual)
+[[ -z $leftovers ]] || fail "the program wrote beside itself: $leftovers"
+
+# The log-on entry starts the installed program, not anything in the build folder.
+AUTO=$XDG_CONFIG_HOME/autostart/Wendelo.desktop
+[[ -f $AUTO ]] || fail "no log-on entry"
+desktop-file-validate "$AUTO" || fail "log-on entry does not validate"
+exe=$(sed -n 's/^Exec="\(.*\)".*/\1/p' "$AUTO")
+[[ $(readlink -f "$exe") == "$(readlink -f "$LIB/wendelo")" ]] || fail "log-on entry starts '$exe'"
+echo "install tree: passed"

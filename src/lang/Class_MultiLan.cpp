@@ -3,20 +3,42 @@
 #include "data/TextUtil.h"
 #include "lang/Class_ProfileFile.h"
 
+#include <QtGlobal>
+
+// Kept in programs that link the library statically; outside any namespace.
+static void InitFallbackResource()
+{
+  Q_INIT_RESOURCE(FallbackLanguage);
+}
+
 void TMultiLan::AddMacro(const std::string& Name, const std::string& Value)
 {
   FMacros.emplace_back(Name, Value);
 }
 
+// The built-in English file stands in for one that cannot be read, so a misspelled or missing
+// language never leaves the menus and balloons without a word.
 void TMultiLan::LoadLanguage(const std::string& FileName)
 {
   FFileName = FileName;
   FLanguageName = NameWithoutExt(FileName);
+  FMissingFile.clear();
   FStringTable.clear();
   TProfileFile File;
-  File.Load(FileName);
+  if (!File.Load(FileName)) {
+    FMissingFile = FileName;
+    FFileName = FallbackFileName();
+    File.Load(FFileName);
+  }
   for (const std::string& Key : File.KeyNames("Strings"))
     FStringTable.emplace_back(Key, ExpandMacros(File.Value("Strings", Key)));
+}
+
+std::string TMultiLan::FallbackFileName()
+{
+  static const bool Registered = (InitFallbackResource(), true);
+  (void)Registered;
+  return ":/fallback/English.lan";
 }
 
 std::string TMultiLan::GetString(const std::string& Key) const

@@ -17,8 +17,12 @@ public:
 
   // Appends a macro; macros are expanded in the order they were added.
   void AddMacro(const std::string& Name, const std::string& Value);
-  // Reads the "Strings" section of a language file; a missing file leaves no texts.
+  // Reads the "Strings" section of a language file. A file that cannot be read gives the English
+  // texts built into the program, and MissingFile() names it until the next load.
   void LoadLanguage(const std::string& FileName);
+  const std::string& MissingFile() const { return FMissingFile; }
+  // The built-in English language file (a Qt resource path).
+  static std::string FallbackFileName();
   // The text of a message key (any letter case); empty when the key is missing.
   std::string GetString(const std::string& Key) const;
   std::string ExpandMacros(const std::string& Text) const;
@@ -42,6 +46,7 @@ public:
 private:
   std::string FFileName;
   std::string FLanguageName;
+  std::string FMissingFile;
   TPairs FMacros;
   TPairs FStringTable;
 };

@@ -35,6 +35,8 @@
   X(S_BLN_HOTKEY_2, "-")                                                                           \
   X(S_BLN_HOTKEY_3, "-")                                                                           \
   X(S_BLN_HOTKEY_4, "-")                                                                           \
+  X(S_BLN_LANGUAGE_0, "-")                                                                         \
+  X(S_BLN_LANGUAGE_1, "s")                                                                         \
   X(S_NONE, "-")                                                                                   \
   X(S_PAUSED, "-")                                                                                 \
   X(S_SCREEN_MODE, "iii")                                                                          \

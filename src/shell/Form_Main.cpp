@@ -28,6 +28,7 @@ constexpr int CalendarTickMs = 10000;
 // Log-on start races the panel: look for a tray host for a while before showing anyway.
 constexpr int TrayRetryMs = 1000;
 constexpr int TrayRetryLimit = 60;
+constexpr int BalloonWaitStepMs = 150;
 } // namespace
 
 TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), FUi(std::make_unique<Ui::TFrmMain>())
@@ -43,6 +44,8 @@ TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), FUi(std::make_unique<
   FClickDelay->setSingleShot(true);
   FTrayRetry = new QTimer(this);
   FTrayRetry->setInterval(TrayRetryMs);
+  FBalloonWait = new QTimer(this);
+  FBalloonWait->setInterval(BalloonWaitStepMs);
   ConnectMenu();
   SetMainForm(this);
   FormCreate();
@@ -141,6 +144,7 @@ void TFrmMain::ConnectMenu()
   connect(FClickDelay, &QTimer::timeout, this, &TFrmMain::TrayIconClick);
   connect(FTrayIcon, &QSystemTrayIcon::activated, this, &TFrmMain::OnTrayActivated);
   connect(FTrayRetry, &QTimer::timeout, this, &TFrmMain::ShowTrayIcon);
+  connect(FBalloonWait, &QTimer::timeout, this, &TFrmMain::ShowWaitingBalloons);
 }
 
 void TFrmMain::FormCreate()
@@ -154,6 +158,9 @@ void TFrmMain::FormCreate()
   ApplyTimerInterval();
   FHotKeys = std::make_unique<THotKeys>([this](int Id) { HandleHotKey(Id); });
   RegisterHotKeys();
+  if (MultiLan && !MultiLan->MissingFile().empty())
+    ShowNotice(LangText("S_BLN_LANGUAGE_0"), LangText("S_BLN_LANGUAGE_1"),
+               {MultiLan->MissingFile()}, biWarning);
   if (Settings->FirstTimeRunning()) {
     Settings->SetFirstTimeRunning(false);
     Pop_SetupClick();

@@ -105,6 +105,8 @@ private:
   void Retranslate();
   void UpdateHint();
   void OnTrayActivated(QSystemTrayIcon::ActivationReason Reason);
+  bool TrayIconPlaced() const;
+  void ShowWaitingBalloons();
 
   std::unique_ptr<Ui::TFrmMain> FUi;
   QSystemTrayIcon* FTrayIcon = nullptr;
@@ -113,6 +115,16 @@ private:
   QTimer* FClickDelay = nullptr;
   QTimer* FTrayRetry = nullptr;
   int FTrayRetries = 0;
+  // Balloons asked for before the tray host has placed the icon wait for it (a balloon shown
+  // earlier points at the screen's corner), but only at start-up and only so long.
+  struct TBalloon {
+    QString Title;
+    QString Text;
+    int Icon;
+  };
+  std::vector<TBalloon> FWaitingBalloons;
+  QTimer* FBalloonWait = nullptr;
+  int FBalloonWaits = 0;
   QPointer<TThdAutoChange> FChangeThread;
   std::vector<TDisplayMode> FScreenModes;
   std::unique_ptr<THotKeys> FHotKeys;

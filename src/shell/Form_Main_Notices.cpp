@@ -11,9 +11,13 @@
 #include "ui_Form_Main.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 constexpr int BalloonTimeoutMs = 25000;
+// How long start-up balloons wait for the tray host to place the icon (steps of the main window's
+// balloon wait timer, 150 ms each).
+constexpr int BalloonWaitLimit = 20;
 constexpr int TitleLimit = 63;
 constexpr int TextLimit = 255;
 
@@ -61,8 +65,36 @@ void TFrmMain::ShowNotice(const std::string& Title, const std::string& Fmt,
   const QString Text = QString::fromStdString(Format(Fmt, Args)).left(TextLimit);
   qCDebug(lcNotice).noquote() << "balloon:" << T << "|" << Text;
   emit balloonRequested(T, Text, Icon, BalloonTimeoutMs);
-  if (FTrayIcon->isVisible())
-    FTrayIcon->showMessage(T, Text, TrayIconKind(Icon), BalloonTimeoutMs);
+  if (!FTrayIcon->isVisible())
+    return;
+  if (!FWaitingBalloons.empty() || (!TrayIconPlaced() && FBalloonWaits < BalloonWaitLimit)) {
+    FWaitingBalloons.push_back({T, Text, Icon});
+    FBalloonWait->start();
+    return;
+  }
+  FTrayIcon->showMessage(T, Text, TrayIconKind(Icon), BalloonTimeoutMs);
+}
+
+// An icon embedded in an X11 tray has its place on the screen; one that is not placed yet, or
+// one shown through a StatusNotifierItem host (whose place Qt never learns), has none.
+bool TFrmMain::TrayIconPlaced() const
+{
+  const QRect Place = FTrayIcon->geometry();
+  return Place.isValid() && Place.topLeft() != QPoint(0, 0);
+}
+
+void TFrmMain::ShowWaitingBalloons()
+{
+  ++FBalloonWaits;
+  if (!TrayIconPlaced() && FBalloonWaits < BalloonWaitLimit)
+    return;
+  FBalloonWait->stop();
+  FBalloonWaits = BalloonWaitLimit; // from now on balloons go out at once
+  qCDebug(lcNotice) << "tray icon at" << FTrayIcon->geometry();
+  const std::vector<TBalloon> Waiting = std::move(FWaitingBalloons);
+  FWaitingBalloons.clear();
+  for (const TBalloon& B : Waiting)
+    FTrayIcon->showMessage(B.Title, B.Text, TrayIconKind(B.Icon), BalloonTimeoutMs);
 }
 
 void TFrmMain::HandleNotice(int Code)

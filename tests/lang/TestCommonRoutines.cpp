@@ -195,9 +195,9 @@ private slots:
     QCOMPARE(Hidden.Button->text(), QString::fromUtf8("Schön"));
     QCOMPARE(Main.Button->text(), QStringLiteral("Gut"));
 
-    SwitchLanguage("Missing"); // no file: every text empty, nothing breaks
+    SwitchLanguage("Missing"); // no file: the built-in English, which knows no test form
     QVERIFY(Shown.Button->text().isEmpty());
-    QCOMPARE(LangText("S_INFO"), std::string());
+    QCOMPARE(LangText("S_INFO"), std::string("Information"));
 
     SwitchLanguage("English");
     QCOMPARE(Shown.Button->text(), QStringLiteral("OK"));

@@ -268,17 +268,23 @@ private slots:
     QCOMPARE(M->LanguageName(), std::string("Test"));
   }
 
-  void MissingFileLeavesNoTexts()
+  void MissingFileGivesTheBuiltInEnglish()
   {
     auto M = NewMultiLan();
     WriteBytes(Dir.filePath(QStringLiteral("Full.lan")), "[Strings]\nS_NONE=x\n");
     M->LoadLanguage(FilePath("Full.lan"));
+    QVERIFY(M->MissingFile().empty());
+    for (const std::string& Missing : {FilePath("Missing.lan"), Dir.path().toStdString()}) {
+      M->LoadLanguage(Missing); // a folder is no file either
+      QCOMPARE(M->MissingFile(), Missing);
+      QCOMPARE(M->GetString("S_NONE"), std::string("(None)"));
+      QCOMPARE(M->FileName(), TMultiLan::FallbackFileName());
+    }
     M->LoadLanguage(FilePath("Missing.lan"));
-    QVERIFY(M->StringTable().empty());
-    QCOMPARE(M->GetString("S_NONE"), std::string());
-    QCOMPARE(M->LanguageName(), std::string("Missing"));
-    M->LoadLanguage(Dir.path().toStdString()); // a folder is no file either
-    QVERIFY(M->StringTable().empty());
+    QCOMPARE(M->LanguageName(), std::string("Missing")); // the choice is kept by name
+    M->LoadLanguage(FilePath("Full.lan"));
+    QVERIFY(M->MissingFile().empty());
+    QCOMPARE(M->GetString("S_NONE"), std::string("x"));
   }
 
   void ExpandsMacrosInOrder_data()

@@ -18,10 +18,14 @@ wait_for() { # condition, seconds
   done
 }
 
-for n in $(seq 91 190); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
-Xvfb ":$DISP" -screen 0 "$SCREEN" -nolisten tcp -noreset >/dev/null 2>&1 &
+# The server picks a free display number itself, so sessions started side by side never share one.
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset >/dev/null 2>&1 &
 PIDS+=($!)
-export DISPLAY=":$DISP" HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
+exec 3>&-
+for _ in $(seq 100); do [[ -s $WORK/display ]] && break; sleep 0.1; done
+[[ -s $WORK/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$WORK/display")" HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
 export USER QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS

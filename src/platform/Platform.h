@@ -35,6 +35,9 @@ public:
   virtual ~IDesktopInfo() = default;
   virtual TDeskSize VirtualDesktopSize() = 0;
   virtual uint32_t DesktopColor() = 0;
+  // True when the tray is a StatusNotifierItem host, which passes on a click as an activation
+  // but never a double click (KDE Plasma, GNOME's AppIndicator extension, Wayland panels).
+  virtual bool TrayIsStatusNotifier() { return false; }
 };
 
 // System-wide hot keys, modelled on the Windows atom and RegisterHotKey services so that the

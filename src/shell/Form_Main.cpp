@@ -12,6 +12,7 @@
 #include "engine/Class_Desk.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
+#include "platform/Platform.h"
 #include "shell/Class_HotKeys.h"
 #include "shell/Class_ImageList.h"
 #include "shell/Class_Timer.h"
@@ -153,6 +154,8 @@ void TFrmMain::FormCreate()
   FTrayIcon->setIcon(TrayIconPicture(false));
   FTrayIcon->setContextMenu(FUi->Pop);
   UpdateHint();
+  FStatusNotifierTray =
+      PlatformInstalled() && Platform().Desktop && Platform().Desktop->TrayIsStatusNotifier();
   ShowTrayIcon();
   FTimerCal->SetInterval(CalendarTickMs);
   ApplyTimerInterval();
@@ -325,6 +328,14 @@ void TFrmMain::Pop_ExitClick()
 
 void TFrmMain::OnTrayActivated(QSystemTrayIcon::ActivationReason Reason)
 {
+  // A StatusNotifierItem host never reports a double click and opens the menu itself on the
+  // right button: its click (the primary activation) and its middle click change the
+  // background, the one gesture the double click is elsewhere.
+  if (FStatusNotifierTray) {
+    if (Reason == QSystemTrayIcon::Trigger || Reason == QSystemTrayIcon::MiddleClick)
+      FUi->Pop->defaultAction()->trigger();
+    return;
+  }
   if (Reason == QSystemTrayIcon::Trigger) {
     // A single click counts only when no second click follows within the double-click time.
     FClickDelay->start(QApplication::doubleClickInterval());

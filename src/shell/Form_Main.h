@@ -115,6 +115,7 @@ private:
   QTimer* FClickDelay = nullptr;
   QTimer* FTrayRetry = nullptr;
   int FTrayRetries = 0;
+  bool FStatusNotifierTray = false; // see OnTrayActivated
   // Balloons asked for before the tray host has placed the icon wait for it (a balloon shown
   // earlier points at the screen's corner), but only at start-up and only so long.
   struct TBalloon {

@@ -5,6 +5,7 @@
 #include "platform/linux/Class_LinuxDesktopInfo.h"
 #include "platform/linux/Class_LinuxWallpaper.h"
 
+#include <QDBusConnection>
 #include <QtTest>
 
 namespace {
@@ -57,6 +58,7 @@ private slots:
   void xfceCreatesEntries();
   void plasma();
   void hungPlasmaFails();
+  void statusNotifierTray();
 
 private:
   void WriteBg(const QByteArray& Content);
@@ -213,6 +215,19 @@ void TestDesktopSettings::hungPlasmaFails()
   QVERIFY(QFile::exists(Dir.filePath("hung.js"))); // the call did reach it
   Shell.kill();
   Shell.waitForFinished(10000);
+}
+
+// The tray kind follows the StatusNotifierItem watcher on the session bus, as Qt's own choice does.
+void TestDesktopSettings::statusNotifierTray()
+{
+  TLinuxDesktopInfo Info(TDesktopKind::Other);
+  QVERIFY(!Info.TrayIsStatusNotifier());
+  QDBusConnection Bus = QDBusConnection::sessionBus();
+  const QString Watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+  QVERIFY(Bus.registerService(Watcher));
+  QVERIFY(Info.TrayIsStatusNotifier());
+  QVERIFY(Bus.unregisterService(Watcher));
+  QVERIFY(!Info.TrayIsStatusNotifier());
 }
 
 QTEST_MAIN(TestDesktopSettings)

@@ -95,6 +95,8 @@ private slots:
   void shippedLanguagesTranslateTheMenu();
   void dialogsOpenOnceFromTheMenu();
   void firstRunOpensTheWizard();
+  void trayClicksByKindOfTray_data();
+  void trayClicksByKindOfTray();
 
 private:
   std::unique_ptr<TFrmMain> NewForm();
@@ -499,6 +501,32 @@ void TestFrmMain::firstRunOpensTheWizard()
   // Later starts open nothing.
   Form = NewForm();
   QCOMPARE(OpenCount<TFrmSetup>(), 0);
+}
+
+void TestFrmMain::trayClicksByKindOfTray_data()
+{
+  QTest::addColumn<bool>("StatusNotifier");
+  QTest::addColumn<int>("Reason");
+  QTest::addColumn<bool>("Changes");
+  QTest::newRow("X11 click waits for a second") << false << int(QSystemTrayIcon::Trigger) << false;
+  QTest::newRow("X11 double click") << false << int(QSystemTrayIcon::DoubleClick) << true;
+  QTest::newRow("X11 middle click") << false << int(QSystemTrayIcon::MiddleClick) << false;
+  QTest::newRow("SNI activation") << true << int(QSystemTrayIcon::Trigger) << true;
+  QTest::newRow("SNI middle click") << true << int(QSystemTrayIcon::MiddleClick) << true;
+  QTest::newRow("SNI menu request") << true << int(QSystemTrayIcon::Context) << false;
+}
+
+void TestFrmMain::trayClicksByKindOfTray()
+{
+  QFETCH(bool, StatusNotifier);
+  QFETCH(int, Reason);
+  QFETCH(bool, Changes);
+  FPlatform->FakeDesktop->StatusNotifierTray = StatusNotifier;
+  auto Form = NewForm();
+  emit Form->TrayIcon()->activated(static_cast<QSystemTrayIcon::ActivationReason>(Reason));
+  QCOMPARE(Form->ChangeThread() != nullptr, Changes);
+  if (QPointer<TThdAutoChange> Thread = Form->ChangeThread())
+    TThdAutoChange::WaitFor(Thread);
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -24,9 +24,11 @@ class TFakeDesktopInfo : public IDesktopInfo {
 public:
   TDeskSize VirtualDesktopSize() override { return Size; }
   uint32_t DesktopColor() override { return Color; }
+  bool TrayIsStatusNotifier() override { return StatusNotifierTray; }
 
   TDeskSize Size{1280, 1024};
   uint32_t Color = 0x000000;
+  bool StatusNotifierTray = false;
 };
 
 struct TFakePlatform : TPlatform {

@@ -2,6 +2,8 @@
 
 #include "platform/linux/Class_GSettingsRoute.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -36,4 +38,12 @@ uint32_t TLinuxDesktopInfo::DesktopColor()
     break;
   }
   return Color;
+}
+
+// The same test Qt makes when it chooses between an XEmbed icon and a StatusNotifierItem.
+bool TLinuxDesktopInfo::TrayIsStatusNotifier()
+{
+  const QDBusConnection Bus = QDBusConnection::sessionBus();
+  return Bus.isConnected() && Bus.interface() &&
+         Bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }

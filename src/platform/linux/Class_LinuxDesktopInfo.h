@@ -1,6 +1,6 @@
 #pragma once
 // The virtual desktop's size from Qt's screens, and the desktop's own background colour where
-// the desktop keeps one (black elsewhere).
+// the desktop keeps one (black elsewhere), and which kind of tray shows the icon.
 
 #include "platform/Platform.h"
 #include "platform/linux/DesktopSession.h"
@@ -10,6 +10,7 @@ public:
   explicit TLinuxDesktopInfo(TDesktopKind Desktop) : FDesktop(Desktop) {}
   TDeskSize VirtualDesktopSize() override;
   uint32_t DesktopColor() override;
+  bool TrayIsStatusNotifier() override;
 
 private:
   TDesktopKind FDesktop;

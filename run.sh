@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 if [[ "${1:-}" == --virtual ]]; then
   scripts/deps.sh virtual
   scripts/build.sh build
-  exec scripts/virtual-desktop.sh build/bin build/screenshots/virtual-desktop.png
+  exec scripts/virtual-desktop.sh build/bin "$PWD/build/screenshots/virtual-desktop.png"
 fi
 scripts/deps.sh build
 scripts/build.sh build

@@ -49,11 +49,14 @@ printf 'object TSettings\n  BGChanger = chgOnStart\n  FirstTimeRunning = False\n
   "'${cal%.cal}'" >"$DATA/settings.cfg"
 printf '<fd>%s</fd><sub>0</sub><use>1</use>\n' "$WORK/pics" >"$DATA/folderlist.cfg"
 
-for n in $(seq 91 190); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
-[[ -n ${DISP:-} ]] || fail "no free display number"
-Xvfb ":$DISP" -screen 0 "${W}x${H}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+# The server picks a free display number itself, so sessions side by side never share one.
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 "${W}x${H}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 PIDS+=($!)
-export DISPLAY=":$DISP" HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
+exec 3>&-
+wait_for '[[ -s $WORK/display ]]' 10 || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
 export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="wendelo.notice.debug=true"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 echo "Virtual display $DISPLAY: openbox, trayer and Wendelo"

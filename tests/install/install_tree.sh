@@ -85,10 +85,13 @@ printf 'object TSettings\r\n  BGChanger = chgOnStart\r\n  FirstTimeRunning = Fal
 printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$DATA/folderlist.cfg"
 [[ $(id -u) -ne 0 ]] || chown -R nobody:nogroup "$HOME" "$XDG_RUNTIME_DIR"
 
-for n in $(seq 91 190); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { DISP=$n; break; }; done
-Xvfb ":$DISP" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# The server picks a free display number itself, so sessions side by side never share one.
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 PIDS+=($!)
-export DISPLAY=":$DISP"
+exec 3>&-
+wait_for '[[ -s $WORK/display ]]' 10 || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$WORK/display")"
 wait_for 'xdpyinfo >/dev/null 2>&1' 10 || fail "Xvfb did not start"
 trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
 PIDS+=($!)

@@ -55,7 +55,8 @@ Xvfb -displayfd 3 -screen 0 "${W}x${H}x24" -nolisten tcp -noreset >/dev/null 2>&
 PIDS+=($!)
 exec 3>&-
 wait_for '[[ -s $WORK/display ]]' 10 || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+DISPLAY=":$(head -n1 "$WORK/display")"
+export DISPLAY
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
 export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="wendelo.notice.debug=true"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER

@@ -91,7 +91,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 PIDS+=($!)
 exec 3>&-
 wait_for '[[ -s $WORK/display ]]' 10 || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+DISPLAY=":$(head -n1 "$WORK/display")"
+export DISPLAY
 wait_for 'xdpyinfo >/dev/null 2>&1' 10 || fail "Xvfb did not start"
 trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
 PIDS+=($!)
@@ -101,7 +102,7 @@ EXEC=$(sed -n 's/^Exec=//p' "$P/share/applications/wendelo.desktop")
 [[ $EXEC == wendelo ]] || fail "unexpected Exec=$EXEC"
 PATH=$P/bin:$PATH "${RUN[@]}" "$(PATH=$P/bin:$PATH command -v "$EXEC")" >"$WORK/log" 2>&1 &
 APP=$!
-PIDS+=($APP)
+PIDS+=("$APP")
 wait_for '[[ -s $DATA/bg.bmp ]]' 30 || fail "installed program made no wallpaper in $DATA"
 kill -TERM "$APP"
 wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "SIGTERM did not end the program"

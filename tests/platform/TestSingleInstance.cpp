@@ -2,7 +2,8 @@
 // ends with code 0, the first receives notice 70, a crashed copy's leftovers do not block the
 // next start, a stranger's message is not handed on, and another user's copy is never reached.
 // A command process hands its word to the running copy and learns whether it ran; with no copy
-// running it says so and leaves nothing behind; anything but a command word is refused unread.
+// running it says so and leaves nothing behind; anything but a command word is refused unread;
+// a copy too busy to answer in time is not taken for none.
 
 #include "core/Common.h"
 #include "platform/Class_SingleInstance.h"
@@ -91,6 +92,7 @@ private slots:
   void onlyCommandWordsAreHandedOn();
   void commandWithNoCopyLeavesNothing();
   void quitWaitsForTheEnd();
+  void busyCopyIsNotTakenForNone();
 
 private:
   QTemporaryDir Runtime;
@@ -258,6 +260,18 @@ void TestSingleInstance::quitWaitsForTheEnd()
   QVERIFY(First.WaitFor("command quit\n").endsWith("command quit\n"));
   TPeer Next;
   QVERIFY(!Next.WaitFor("primary").isEmpty());
+}
+
+void TestSingleInstance::busyCopyIsNotTakenForNone()
+{
+  TPeer First;
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  TPeer Sender({}, Send(QStringLiteral("stall")));
+  QVERIFY(FinishedWith(Sender, "noanswer", 4));
+  // Once it is free again, it answers as before.
+  QVERIFY(!First.WaitFor("command stall\n").isEmpty());
+  TPeer Next({}, Send(QStringLiteral("change")));
+  QVERIFY(FinishedWith(Next, "done"));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -7,6 +7,8 @@
 # --settings opens the settings window, and --quit ends the copy with its settings saved.
 # --help, --version and an unknown option (exit code 2) need no display.
 # Usage: e2e_command_line.sh BIN_DIR OUT_DIR
+# (BIN and SCREEN are read by tray-session.sh; wait_for evaluates its quoted condition later.)
+# shellcheck disable=SC2034,SC2016,SC1091
 set -euo pipefail
 BIN=$1
 OUT=$2
@@ -101,7 +103,7 @@ cmp -s "$DATA/settings.cfg" "$WORK/settings-before.cfg" || fail "a command wrote
 # The running copy; its start-up change reaches the root window.
 "$PROG/wendelo" >"$WORK/log1" 2>&1 &
 APP=$!
-PIDS+=($APP)
+PIDS+=("$APP")
 wait_for '[[ -f $DATA/bg.bmp ]] && root_matches' 20 || fail "start-up change did not reach the root window"
 wait_for 'tray_icon $WORK/icon-running.png' 10 || fail "no tray icon"
 
@@ -178,7 +180,7 @@ run --quit
 wait "$APP" || fail "the copy ended with code $?"
 nothing_runs || fail "a process is left after --quit"
 COUNT=$(setting ChangeCount)
-[[ -n $COUNT ]] && ((COUNT >= 3)) || fail "ChangeCount is '$COUNT' after start-up, --change and a timed change"
+[[ -n $COUNT && $COUNT -ge 3 ]] || fail "ChangeCount is '$COUNT' after start-up, --change and a timed change"
 [[ $(setting BGChanger) == chgTime ]] || fail "BGChanger is $(setting BGChanger)"
 case $(setting CurBGFile) in
 "$WORK/pics/a.png" | "$WORK/pics/b.png") ;;
@@ -187,6 +189,8 @@ esac
 
 # With the copy gone, commands fail again.
 run --change
-((RC != 0)) && grep -q "not running" "$WORK/err" || fail "--change after --quit: exit code $RC"
+if ((RC == 0)) || ! grep -q "not running" "$WORK/err"; then
+  fail "--change after --quit: exit code $RC"
+fi
 nothing_runs || fail "a process is left after the last command"
 echo "e2e command line: passed"

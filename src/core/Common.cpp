@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -73,9 +75,10 @@ void SetUpFoldersAt(const std::string& ProgramDir)
   AppDir = WithSlash(QString::fromStdString(ProgramDir));
   QDir::setCurrent(QString::fromStdString(AppDir));
   DataDir = AppDir + UserFolderName();
-  if (UsableFolder(DataDir))
+  // An installed copy keeps its data with the user even where its folder could be written (a
+  // prefix in the home folder); so does any copy whose folder cannot be written.
+  if (!QFileInfo::exists(QString::fromStdString(AppDir + InstalledMarker)) && UsableFolder(DataDir))
     return;
-  // WORKAROUND: an installed program's folder is read-only; keep the data with the user.
   const QString Config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   DataDir = WithSlash(Config + QStringLiteral("/Wendelo"));
   QDir().mkpath(QString::fromStdString(DataDir));
@@ -91,6 +94,12 @@ int RandomIndex(int Count)
   if (Count <= 0)
     return -1;
   return std::uniform_int_distribution<int>(0, Count - 1)(Random());
+}
+
+bool RunningFromBuildTree()
+{
+  return !AppDir.empty() &&
+         QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(AppDir + BuildTreeMarker)));
 }
 
 void SetUpFolders()

@@ -36,6 +36,13 @@ extern std::unique_ptr<TMultiLan> MultiLan;
 // by "/"; "All Users/" when it cannot be read or would not make one folder (a separator, "..",
 // a control character).
 std::string UserFolderName();
+// The file the build puts beside the program it builds (never installed). A copy started from
+// its build folder (./run.sh) leaves the log-on entry alone: an entry pointing into a build
+// folder would start whatever happens to be built there at every log-on.
+inline constexpr const char* BuildTreeMarker = "wendelo-build-tree";
+bool RunningFromBuildTree();
+// The file an installation puts beside the program: its data then lives in ~/.config/Wendelo/.
+inline constexpr const char* InstalledMarker = "wendelo-installed";
 // Sets AppDir (the executable's folder) and makes it current, then sets and creates DataDir.
 void SetUpFolders();
 // The same with an explicit program folder (tests and tools).

@@ -157,6 +157,10 @@ void TFrmMain::HandleHotKey(int Id)
 
 void TFrmMain::UpdateAutoRun()
 {
+  if (RunningFromBuildTree()) {
+    qCDebug(lcNotice) << "started from its build folder: the log-on entry is left as it is";
+    return;
+  }
   if (PlatformInstalled() && Platform().AutoRun)
     Platform().AutoRun->UpdateAutoRun(QCoreApplication::applicationFilePath().toStdString(),
                                       Settings->AutoRun(), Settings->AutoExit());

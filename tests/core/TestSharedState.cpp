@@ -21,6 +21,7 @@ private slots:
   void dayNumbers();
   void todayFollowsTheClock();
   void dataDirBesideTheProgram();
+  void dataDirFallsBackToConfigFolder_data();
   void dataDirFallsBackToConfigFolder();
   void filesReadBackIdentical();
 };
@@ -72,16 +73,28 @@ void TestSharedState::dataDirBesideTheProgram()
   QCOMPARE(QDir::currentPath() + "/", QString::fromStdString(AppDir));
 }
 
+void TestSharedState::dataDirFallsBackToConfigFolder_data()
+{
+  QTest::addColumn<bool>("Installed");
+  QTest::newRow("folder cannot be made") << false;
+  QTest::newRow("installed copy in a writable prefix") << true;
+}
+
 void TestSharedState::dataDirFallsBackToConfigFolder()
 {
-  // A file where the user's folder should be: the folder cannot be made, whoever runs the test.
+  QFETCH(bool, Installed);
   QTemporaryDir Program, Config;
-  WriteBytes(Program.path() + "/" + QString::fromStdString(UserFolderName()).chopped(1), "x");
+  if (Installed)
+    WriteBytes(Program.path() + "/" + InstalledMarker, "");
+  else // a file where the user's folder should be: it cannot be made, whoever runs the test
+    WriteBytes(Program.path() + "/" + QString::fromStdString(UserFolderName()).chopped(1), "x");
   qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
   SetUpFoldersAt(Program.path().toStdString());
   qunsetenv("XDG_CONFIG_HOME");
   QCOMPARE(QString::fromStdString(DataDir), Config.path() + "/Wendelo/");
   QVERIFY(QDir(Config.path() + "/Wendelo").exists());
+  QVERIFY(!QDir(Program.path() + "/" + QString::fromStdString(UserFolderName())).exists() ||
+          !Installed);
 }
 
 void TestSharedState::filesReadBackIdentical()

@@ -110,7 +110,8 @@ grep -aq '^  ChangeCount = 1' "$DATA/settings.cfg" || fail "settings in $DATA do
 # A clean start shows no balloon: a language file or calendar not found beside the program
 # would say so here.
 ! grep -a 'balloon:' "$WORK/log" || fail "the installed program showed a balloon"
-leftovers=$(find "$LIB" -mindepth 1 -maxdepth 1 ! -name wendelo ! -name languages ! -name calendars ! -name manual)
+leftovers=$(find "$LIB" -mindepth 1 -maxdepth 1 ! -name wendelo ! -name wendelo-installed ! -name languages \
+  ! -name calendars ! -name manual)
 [[ -z $leftovers ]] || fail "the program wrote beside itself: $leftovers"
 
 # The log-on entry starts the installed program, not anything in the build folder.

@@ -178,9 +178,9 @@ void TestHotKeys::screenModeFilter()
   const std::vector<TDisplayMode> All{{1920, 1080, 32}, {1280, 720, 32}, {1280, 720, 32},
                                       {1280, 1024, 32}, {640, 360, 8},   {512, 288, 32},
                                       {1280, 720, 16},  {0, 0, 32},      {1366, 768, 32}};
-  // 1366 x 768 lies within 0.001 of 16:9.
+  // 1366 x 768 lies within 0.001 of 16:9; largest first.
   const std::vector<TDisplayMode> Wide{
-      {1920, 1080, 32}, {1280, 720, 32}, {1280, 720, 16}, {1366, 768, 32}};
+      {1920, 1080, 32}, {1366, 768, 32}, {1280, 720, 32}, {1280, 720, 16}};
   QCOMPARE(ScreenMenuModes(All, {1920, 1080, 32}), Wide);
   // An unreadable current mode filters by size and depth only.
   QCOMPARE(ScreenMenuModes(All, {}).size(), size_t(5));

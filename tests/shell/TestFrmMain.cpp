@@ -418,6 +418,12 @@ void TestFrmMain::logOnEntryWrittenAtExit()
   QVERIFY(FPlatform->FakeAutoRun->Calls[0].AutoRun);
   QVERIFY(FPlatform->FakeAutoRun->Calls[0].AutoExit);
   QVERIFY(FPlatform->FakeHotKeys->Registered.empty());
+
+  // A copy in its build folder leaves the entry alone: it would point into the build.
+  WriteBytes(Shared->Folders.App(BuildTreeMarker), "");
+  Form = NewForm();
+  Form.reset();
+  QCOMPARE(FPlatform->FakeAutoRun->Calls.size(), size_t(1));
 }
 
 void TestFrmMain::shippedLanguagesTranslateTheMenu()

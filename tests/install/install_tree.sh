@@ -65,14 +65,9 @@ DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix /usr >/dev/null || fail "D
 [[ $(readlink -f "$WORK/stage/usr/bin/wendelo") == "$(readlink -f "$WORK/stage/usr/lib/wendelo/wendelo")" ]] ||
   fail "staged bin/wendelo leads to $(readlink -f "$WORK/stage/usr/bin/wendelo")"
 
-# The installed program belongs to root and the user cannot write beside it. As root (CI), the
-# program runs as nobody to be such a user; otherwise the tree is made read-only.
-RUN=()
-if [[ $(id -u) -eq 0 ]]; then
-  RUN=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-else
-  chmod -R a-w "$LIB"
-fi
+# The installation's marker alone sends the data to ~/.config/Wendelo/, whoever may write beside
+# the program (root in CI); for other users the tree is made read-only as well.
+[[ $(id -u) -eq 0 ]] || chmod -R a-w "$LIB"
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run QT_QPA_PLATFORM=xcb
 export QT_LOGGING_RULES="wendelo.notice.debug=true"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
@@ -83,7 +78,6 @@ convert -size 640x480 gradient:red-yellow "$WORK/pics/a.png"
 convert -size 640x480 gradient:blue-green "$WORK/pics/b.png"
 printf 'object TSettings\r\n  BGChanger = chgOnStart\r\n  FirstTimeRunning = False\r\n  SkipSize = 0\r\n  CalStyle = %s\r\nend\r\n' "'Light Leaf'" >"$DATA/settings.cfg"
 printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$DATA/folderlist.cfg"
-[[ $(id -u) -ne 0 ]] || chown -R nobody:nogroup "$HOME" "$XDG_RUNTIME_DIR"
 
 # The server picks a free display number itself, so sessions side by side never share one.
 exec 3>"$WORK/display"
@@ -100,7 +94,7 @@ PIDS+=($!)
 # Started as the desktop starts it: the Exec line of the installed entry, on the search path.
 EXEC=$(sed -n 's/^Exec=//p' "$P/share/applications/wendelo.desktop")
 [[ $EXEC == wendelo ]] || fail "unexpected Exec=$EXEC"
-PATH=$P/bin:$PATH "${RUN[@]}" "$(PATH=$P/bin:$PATH command -v "$EXEC")" >"$WORK/log" 2>&1 &
+PATH=$P/bin:$PATH "$(PATH=$P/bin:$PATH command -v "$EXEC")" >"$WORK/log" 2>&1 &
 APP=$!
 PIDS+=("$APP")
 wait_for '[[ -s $DATA/bg.bmp ]]' 30 || fail "installed program made no wallpaper in $DATA"

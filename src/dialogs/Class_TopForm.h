@@ -29,6 +29,6 @@ template <class Form, class... Args> void ShowTopForm(Args&&... FormArgs)
   if (ActivateOpenForm(Form::staticMetaObject, true, 0, 0))
     return;
   auto New = std::make_unique<Form>(std::forward<Args>(FormArgs)...);
-  New->show();
-  New.release(); // owned by its own close from now on (Qt::WA_DeleteOnClose)
+  // From here on the form owns itself: it is freed when closed (Qt::WA_DeleteOnClose).
+  New.release()->show();
 }

@@ -295,7 +295,7 @@ void TFrmSetup::closeEvent(QCloseEvent* Event)
   }
   TellMainWindow();
   // Not QDialog's handler: it would reject, which comes back here.
-  QWidget::closeEvent(Event);
+  QWidget::closeEvent(Event); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void TFrmSetup::reject()

@@ -55,7 +55,7 @@ TFrmAbout::TFrmAbout() : FUi(std::make_unique<Ui::TFrmAbout>())
   connect(FUi->BitBtnOk, &QPushButton::clicked, this, &TFrmAbout::BitBtnOkClick);
   FUi->LblUrl->setText(QStringLiteral(WENDELO_WEBSITE));
   FUi->LblEmail->setText(QStringLiteral(WENDELO_SUPPORT_EMAIL));
-  Retranslate();
+  TFrmAbout::Retranslate(); // this class's own: no virtual call while constructing
 }
 
 TFrmAbout::~TFrmAbout() = default;

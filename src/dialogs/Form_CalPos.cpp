@@ -25,7 +25,7 @@ TFrmCalPos::TFrmCalPos() : FUi(std::make_unique<Ui::TFrmCalPos>())
   FUi->ShpRed->installEventFilter(this);
   connect(FUi->BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(FUi->BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  Retranslate();
+  TFrmCalPos::Retranslate(); // this class's own: no virtual call while constructing
 }
 
 TFrmCalPos::~TFrmCalPos() = default;

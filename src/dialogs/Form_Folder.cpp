@@ -58,7 +58,7 @@ TFrmFolder::TFrmFolder() : FUi(std::make_unique<Ui::TFrmFolder>())
   connect(FUi->SpdBtnBrowse, &QToolButton::clicked, this, &TFrmFolder::SpdBtnBrowseClick);
   connect(FUi->BitBtnOK, &QPushButton::clicked, this, &TFrmFolder::BitBtnOKClick);
   connect(FUi->BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  Retranslate();
+  TFrmFolder::Retranslate(); // this class's own: no virtual call while constructing
 }
 
 TFrmFolder::~TFrmFolder() = default;

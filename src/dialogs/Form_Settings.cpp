@@ -250,7 +250,7 @@ TFrmSettings::~TFrmSettings()
 
 void TFrmSettings::FormCreate()
 {
-  Retranslate();
+  TFrmSettings::Retranslate(); // this class's own: no virtual call while constructing
   FAskOnClose = true;
   FIdleAction = AttachIdleUpdater(this, [this] { UpdateControls(); });
   FPreviewCalendar = std::make_unique<TCalendar>();
@@ -299,7 +299,8 @@ void TFrmSettings::FormCreate()
   // The field holds what the user may type; a longer text from the settings file stays whole,
   // so that applying unchanged settings does not shorten it.
   const QString CustomText = Qt8(Settings->CalCustomText());
-  FUi->EdtCustomText->setMaxLength(std::max<int>(CustomTextLength, CustomText.size()));
+  FUi->EdtCustomText->setMaxLength(
+      static_cast<int>(std::max<qsizetype>(CustomTextLength, CustomText.size())));
   FUi->EdtCustomText->setText(CustomText);
   ChangeCalPreview();
 

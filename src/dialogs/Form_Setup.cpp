@@ -66,7 +66,7 @@ TFrmSetup::TFrmSetup() : FUi(std::make_unique<Ui::TFrmSetup>())
   connect(FUi->BitBtnNext, &QPushButton::clicked, this, &TFrmSetup::BitBtnNextClick);
   connect(FUi->BitBtnFinish, &QPushButton::clicked, this, &TFrmSetup::BitBtnFinishClick);
 
-  Retranslate();
+  TFrmSetup::Retranslate(); // this class's own: no virtual call while constructing
   FReachedLastPage = false;
   AttachIdleUpdater(this, [this] { UpdateControls(); });
 

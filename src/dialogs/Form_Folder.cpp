@@ -1,5 +1,7 @@
 #include "dialogs/Form_Folder.h"
 
+#include "data/Class_FolderList.h"
+
 #include "dialogs/DialogSize.h"
 #include "dialogs/WinDialogs.h"
 #include "lang/StringRes.h"
@@ -121,4 +123,18 @@ void TFrmFolder::PlaceNoteIcon()
     return;
   FImage1->setPixmap(QIcon(QString::fromLatin1(InfoIcon)).pixmap(Size, Size));
   FImage1->setGeometry(0, (Metrics.height() - Size) / 2, Size, Size);
+}
+
+bool AddNewFolder(TFolderList& List, const std::string& Folder, bool SubFolders)
+{
+  if (List.IndexOfFolder(Folder) >= 0) {
+    ShowError(S_ERROR_FOLDER_EXISTS(), {Folder});
+    return false;
+  }
+  auto Item = std::make_unique<TFolderItem>();
+  Item->Folder = Folder;
+  Item->SubFolders = SubFolders;
+  Item->InUse = true;
+  List.Add(std::move(Item));
+  return true;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class TFolderList;
+
 class QLabel;
 
 namespace Ui {
@@ -15,6 +17,9 @@ class TFrmFolder;
 // Runs the folder dialog on Folder (empty to add one) and SubFolders. True on OK, with both
 // arguments changed to what the user chose; false leaves them as they were.
 bool EditFolder(std::string& Folder, bool& SubFolders);
+// Appends the folder (in use) unless the list holds it already (letter case ignored), which
+// S_ERROR_FOLDER_EXISTS then says. True when it was added.
+bool AddNewFolder(TFolderList& List, const std::string& Folder, bool SubFolders);
 
 class TFrmFolder : public TModalForm {
   Q_OBJECT

@@ -449,15 +449,8 @@ void TFrmSettings::BtnAddClick()
   const QPointer<TFrmSettings> Alive(this);
   if (!EditFolder(Folder, SubFolders) || !Alive)
     return;
-  if (FWorkFolders->IndexOfFolder(Folder) >= 0) {
-    ShowError(S_ERROR_FOLDER_EXISTS(), {Folder});
+  if (!AddNewFolder(*FWorkFolders, Folder, SubFolders))
     return;
-  }
-  auto Item = std::make_unique<TFolderItem>();
-  Item->Folder = Folder;
-  Item->SubFolders = SubFolders;
-  Item->InUse = true;
-  FWorkFolders->Add(std::move(Item));
   SetRowCount(FListModel->rowCount() + 1);
   RepaintList();
 }

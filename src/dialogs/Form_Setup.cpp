@@ -160,15 +160,8 @@ void TFrmSetup::BtnAddClick()
   if (!EditFolder(Folder, SubFolders) || !Self || !FolderList)
     return;
   // The same folder twice would only be scanned twice; the settings dialog refuses it too.
-  if (FolderList->IndexOfFolder(Folder) >= 0) {
-    ShowError(S_ERROR_FOLDER_EXISTS(), {Folder});
+  if (!AddNewFolder(*FolderList, Folder, SubFolders))
     return;
-  }
-  auto Item = std::make_unique<TFolderItem>();
-  Item->Folder = Folder;
-  Item->SubFolders = SubFolders;
-  Item->InUse = true;
-  FolderList->Add(std::move(Item));
   FillFolders();
   FUi->ListBoxFolders->setCurrentRow(FolderList->Count() - 1);
 }

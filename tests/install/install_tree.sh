@@ -23,13 +23,7 @@ fail() {
   cat "$WORK/log" >&2 2>/dev/null || true
   exit 1
 }
-wait_for() { # condition, seconds
-  local deadline=$((SECONDS + $2))
-  until eval "$1"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+. "$(dirname "$0")/../../scripts/wait-for.sh"
 
 cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" || fail "cmake --install failed"
 LIB=$P/lib/wendelo

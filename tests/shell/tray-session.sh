@@ -10,13 +10,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-wait_for() { # condition, seconds
-  local deadline=$((SECONDS + $2))
-  until eval "$1"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wait-for.sh"
 
 # The server picks a free display number itself, so sessions started side by side never share one.
 exec 3>"$WORK/display"

@@ -53,10 +53,12 @@ TComposeJob JobFromSettings(const std::string& FileName, const std::string& Targ
 }
 } // namespace
 
-void ChangeBackground(const std::string& FileName)
+namespace {
+// Composes FileName for the desktop as it is now and makes it the wallpaper. Counted is a change
+// the user sees as one (the count and the day of the last change move); a new composition of the
+// current picture for a changed screen is not.
+void ShowBackground(const std::string& FileName, bool Counted)
 {
-  Settings->SetCurBGFile(FileName);
-  Settings->AddRecentBG(FileName);
   const std::string Target = DataDir + "bg.bmp";
   int32_t Code = ncNone;
   bool Ok = false;
@@ -66,14 +68,21 @@ void ChangeBackground(const std::string& FileName)
     LogCurrentFailure("composition");
     Ok = false;
   }
+  std::string Detail;
   if (Ok) {
     try {
       TDesk Desk;
       Desk.ApplyWallpaper(Target, 2); // stretch: the file already has the desktop's size
-      // Stops at the integer limit rather than wrapping to a negative count.
-      Settings->SetChangeCount(
-          static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
-      Settings->SetLastChangeDate(TodayNumber());
+      if (Counted) {
+        // Stops at the integer limit rather than wrapping to a negative count.
+        Settings->SetChangeCount(
+            static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
+        Settings->SetLastChangeDate(TodayNumber());
+      }
+    } catch (const EMissingProgram& E) {
+      LogCurrentFailure("setting the wallpaper");
+      Code = ncApplyFailed;
+      Detail = E.Package();
     } catch (...) {
       LogCurrentFailure("setting the wallpaper");
       Code = ncApplyFailed;
@@ -84,7 +93,22 @@ void ChangeBackground(const std::string& FileName)
   if (!Ok && (Code == ncNone || Code == ncCalendarFailed))
     Code = ncUnexpected;
   if (Code != ncNone)
-    SendNotice(Code);
+    SendNotice(Code, Detail.empty() ? nullptr : &Detail);
+}
+} // namespace
+
+void ChangeBackground(const std::string& FileName)
+{
+  Settings->SetCurBGFile(FileName);
+  Settings->AddRecentBG(FileName);
+  ShowBackground(FileName, true);
+}
+
+void RecomposeBackground()
+{
+  const std::string Current = Settings->CurBGFile();
+  if (!Current.empty())
+    ShowBackground(Current, false);
 }
 
 bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code)

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "shell/Class_HotKeys.h"
 #include "shell/Class_ImageList.h"
+#include "shell/Class_ScreenWatcher.h"
 #include "shell/Class_Timer.h"
 #include "ui/FormTexts.h"
 #include "ui_Form_Main.h"
@@ -161,6 +162,7 @@ void TFrmMain::FormCreate()
   ApplyTimerInterval();
   FHotKeys = std::make_unique<THotKeys>([this](int Id) { HandleHotKey(Id); });
   RegisterHotKeys();
+  new TScreenWatcher([] { RecomposeBackground(); }, this);
   if (MultiLan && !MultiLan->MissingFile().empty())
     ShowNotice(LangText("S_BLN_LANGUAGE_0"), LangText("S_BLN_LANGUAGE_1"),
                {MultiLan->MissingFile()}, biWarning);
@@ -374,8 +376,11 @@ void TFrmMain::HandleSettingsChanged(intptr_t WParam)
 bool TFrmMain::event(QEvent* Event)
 {
   switch (static_cast<int>(Event->type())) {
-  case UM_NOTICE:
-    HandleNotice(static_cast<int>(static_cast<TMessageEvent*>(Event)->WParam));
+  case UM_NOTICE: {
+    const auto* Message = static_cast<TMessageEvent*>(Event);
+    const auto* Detail = reinterpret_cast<const std::string*>(Message->LParam);
+    HandleNotice(static_cast<int>(Message->WParam), Detail ? *Detail : std::string());
+  }
     return true;
   case UM_SETTINGS_CHANGED:
     HandleSettingsChanged(static_cast<TMessageEvent*>(Event)->WParam);

@@ -30,7 +30,7 @@ intptr_t SendMessageTo(QObject* Target, int Message, intptr_t WParam, intptr_t L
   return Event.Result;
 }
 
-void SendNotice(int Code)
+void SendNotice(int Code, const std::string* Detail)
 {
-  SendMessageTo(MainForm(), UM_NOTICE, Code, 0);
+  SendMessageTo(MainForm(), UM_NOTICE, Code, reinterpret_cast<intptr_t>(Detail));
 }

@@ -8,12 +8,26 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Raised by a service that could not do its job (the wallpaper setter reports failure only so).
 class EPlatformError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
+};
+
+// The desktop needs a program that is not installed; Package is what to install.
+class EMissingProgram : public EPlatformError {
+public:
+  EMissingProgram(const std::string& Program, std::string Package)
+      : EPlatformError(Program + " is not installed"), FPackage(std::move(Package))
+  {
+  }
+  const std::string& Package() const { return FPackage; }
+
+private:
+  std::string FPackage;
 };
 
 // Makes a bitmap file the desktop wallpaper; an empty file name removes the wallpaper.

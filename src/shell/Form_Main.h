@@ -99,7 +99,7 @@ private:
   void CheckCurrentScreenMode();
   void ShowNotice(const std::string& Title, const std::string& Fmt,
                   const std::vector<TFormatArg>& Args, int Icon);
-  void HandleNotice(int Code);
+  void HandleNotice(int Code, const std::string& Detail = {});
   void HandleSettingsChanged(intptr_t WParam);
   void UpdateAutoRun();
   void Retranslate();

@@ -97,12 +97,17 @@ void TFrmMain::ShowWaitingBalloons()
     FTrayIcon->showMessage(B.Title, B.Text, TrayIconKind(B.Icon), BalloonTimeoutMs);
 }
 
-void TFrmMain::HandleNotice(int Code)
+void TFrmMain::HandleNotice(int Code, const std::string& Detail)
 {
-  qCDebug(lcNotice) << "notice" << Code;
+  qCDebug(lcNotice) << "notice" << Code << Detail.c_str();
   for (const TNoticeRow& Row : NoticeTable) {
     if (Row.Code != Code)
       continue;
+    // The desktop's wallpaper program is missing: say which package brings it.
+    if (Code == ncApplyFailed && !Detail.empty()) {
+      ShowNotice(LangText(Row.TitleKey), LangText("S_BLN_REFRESHBG_2"), {Detail}, Row.Icon);
+      return;
+    }
     std::vector<TFormatArg> Args;
     if (Code == ncLoadFailed)
       Args = {Settings->CurBGFile()};

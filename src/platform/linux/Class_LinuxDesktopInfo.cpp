@@ -1,24 +1,15 @@
 #include "platform/linux/Class_LinuxDesktopInfo.h"
 
 #include "platform/linux/Class_GSettingsRoute.h"
+#include "platform/linux/ScreenLayout.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QGuiApplication>
-#include <QRect>
-#include <QScreen>
 
 TDeskSize TLinuxDesktopInfo::VirtualDesktopSize()
 {
-  QRect Box;
-  if (qGuiApp)
-    for (QScreen* S : QGuiApplication::screens()) {
-      const qreal R = S->devicePixelRatio();
-      const QRect G = S->geometry();
-      Box |= QRect(qRound(G.x() * R), qRound(G.y() * R), qRound(G.width() * R),
-                   qRound(G.height() * R));
-    }
-  return {Box.width(), Box.height()};
+  const TScreenLayout Layout = CurrentScreenLayout();
+  return {Layout.Width, Layout.Height};
 }
 
 uint32_t TLinuxDesktopInfo::DesktopColor()

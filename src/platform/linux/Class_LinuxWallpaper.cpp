@@ -1,15 +1,18 @@
 #include "platform/linux/Class_LinuxWallpaper.h"
 
 #include "platform/linux/Class_GSettingsRoute.h"
+#include "platform/linux/Class_HyprpaperRoute.h"
 #include "platform/linux/Class_KdeRoute.h"
 #include "platform/linux/Class_LxqtRoute.h"
+#include "platform/linux/Class_SwaybgRoute.h"
 #include "platform/linux/Class_X11RootRoute.h"
 #include "platform/linux/Class_XfceRoute.h"
+#include "platform/linux/ScreenLayout.h"
 #include "platform/linux/WallpaperCopy.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QUrl>
+#include <algorithm>
 
 std::unique_ptr<IWallpaperRoute> WallpaperRouteFor(TDesktopKind Desktop, TSessionKind Session)
 {
@@ -26,6 +29,12 @@ std::unique_ptr<IWallpaperRoute> WallpaperRouteFor(TDesktopKind Desktop, TSessio
     return std::make_unique<TXfceRoute>();
   case TDesktopKind::Lxqt:
     return std::make_unique<TLxqtRoute>();
+  case TDesktopKind::Wlroots: {
+    std::string Hyprpaper = HyprpaperSocket();
+    if (!Hyprpaper.empty())
+      return std::make_unique<THyprpaperRoute>(std::move(Hyprpaper));
+    return std::make_unique<TSwaybgRoute>();
+  }
   case TDesktopKind::Other:
     break;
   }
@@ -46,7 +55,8 @@ void TLinuxWallpaper::ApplyWallpaper(const std::string& FileName, int Style)
     throw EPlatformError("this session offers no way to set the wallpaper");
   TWallpaperRequest R;
   R.Style = Style;
-  R.Monitors = qGuiApp ? int(QGuiApplication::screens().size()) : 1;
+  R.Outputs = CurrentScreenLayout().Outputs;
+  R.Monitors = std::max(1, int(R.Outputs.size()));
   if (!FileName.empty()) {
     const std::string Absolute =
         QFileInfo(QString::fromStdString(FileName)).absoluteFilePath().toStdString();

@@ -1,5 +1,7 @@
 #include "platform/linux/DesktopSession.h"
 
+#include "platform/linux/WaylandGlobals.h"
+
 #include <QGuiApplication>
 #include <array>
 #include <cstdlib>
@@ -31,6 +33,11 @@ constexpr std::array DesktopNames{
     TDesktopName{"xfce", TDesktopKind::Xfce},
     TDesktopName{"xubuntu", TDesktopKind::Xfce},
     TDesktopName{"lxqt", TDesktopKind::Lxqt},
+    TDesktopName{"sway", TDesktopKind::Wlroots},
+    TDesktopName{"hyprland", TDesktopKind::Wlroots},
+    TDesktopName{"river", TDesktopKind::Wlroots},
+    TDesktopName{"labwc", TDesktopKind::Wlroots},
+    TDesktopName{"wayfire", TDesktopKind::Wlroots},
 };
 
 std::string Lower(std::string_view S)
@@ -61,7 +68,7 @@ std::string Env(const char* Name)
 } // namespace
 
 TDesktopKind DesktopKindOf(const std::string& CurrentDesktop, const std::string& DesktopSession,
-                           bool KdeFullSession)
+                           bool KdeFullSession, bool LayerShellCompositor)
 {
   TDesktopKind Kind = TDesktopKind::Other;
   std::string_view Rest = CurrentDesktop;
@@ -73,13 +80,21 @@ TDesktopKind DesktopKindOf(const std::string& CurrentDesktop, const std::string&
   }
   if (KindOfName(DesktopSession, Kind))
     return Kind;
-  return KdeFullSession ? TDesktopKind::Kde : TDesktopKind::Other;
+  if (KdeFullSession)
+    return TDesktopKind::Kde;
+  return LayerShellCompositor ? TDesktopKind::Wlroots : TDesktopKind::Other;
 }
 
 TDesktopKind CurrentDesktopKind()
 {
-  return DesktopKindOf(Env("XDG_CURRENT_DESKTOP"), Env("DESKTOP_SESSION"),
-                       !Env("KDE_FULL_SESSION").empty());
+  const TDesktopKind Named = DesktopKindOf(Env("XDG_CURRENT_DESKTOP"), Env("DESKTOP_SESSION"),
+                                           !Env("KDE_FULL_SESSION").empty());
+  if (Named != TDesktopKind::Other || Env("WAYLAND_DISPLAY").empty())
+    return Named;
+  // Asking the compositor costs a connection, so only when the names said nothing.
+  const bool Announced = !Env("SWAYSOCK").empty() || !Env("HYPRLAND_INSTANCE_SIGNATURE").empty();
+  return Announced || CompositorOffers("zwlr_layer_shell_v1") ? TDesktopKind::Wlroots
+                                                              : TDesktopKind::Other;
 }
 
 TSessionKind SessionKindOf(const std::string& QtPlatform, bool HaveWaylandDisplay, bool HaveDisplay)

@@ -13,12 +13,15 @@ enum class TDesktopKind {
   Mate,     // org.mate.background
   Kde,      // Plasma's scripting call
   Xfce,     // xfconf
-  Lxqt      // pcmanfm-qt
+  Lxqt,     // pcmanfm-qt
+  Wlroots   // a layer-shell compositor (sway, Hyprland, river, labwc, Wayfire): swaybg or hyprpaper
 };
 
-// XDG_CURRENT_DESKTOP's names in order, then DESKTOP_SESSION, then KDE_FULL_SESSION.
+// XDG_CURRENT_DESKTOP's names in order, then DESKTOP_SESSION, then KDE_FULL_SESSION, then
+// LayerShellCompositor: a compositor that names none of these but announces itself (SWAYSOCK,
+// HYPRLAND_INSTANCE_SIGNATURE) or offers zwlr_layer_shell_v1 takes a background client.
 TDesktopKind DesktopKindOf(const std::string& CurrentDesktop, const std::string& DesktopSession,
-                           bool KdeFullSession);
+                           bool KdeFullSession, bool LayerShellCompositor = false);
 TDesktopKind CurrentDesktopKind();
 
 // "xcb" or "wayland" from Qt; under another Qt platform (offscreen tests, minimal) the session's

@@ -2,10 +2,13 @@
 // to desktops, the fresh-name copies, the time limit, and the autostart entry read back by the
 // real Desktop Entry launcher (gio launch).
 
+#include "platform/linux/BackgroundClients.h"
 #include "platform/linux/Class_GSettingsRoute.h"
+#include "platform/linux/Class_HyprpaperRoute.h"
 #include "platform/linux/Class_KdeRoute.h"
 #include "platform/linux/Class_LinuxWallpaper.h"
 #include "platform/linux/Class_LxqtRoute.h"
+#include "platform/linux/Class_SwaybgRoute.h"
 #include "platform/linux/Class_X11RootRoute.h"
 #include "platform/linux/Class_XdgAutoRun.h"
 #include "platform/linux/Class_XfceRoute.h"
@@ -13,6 +16,8 @@
 #include "platform/linux/TimedCall.h"
 #include "platform/linux/WallpaperCopy.h"
 
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -36,6 +41,10 @@ private slots:
   void rootPicture();
   void hungServiceTimesOut();
   void noRouteOnBareWayland();
+  void backgroundClientOf_data();
+  void backgroundClientOf();
+  void swaybgPartsPerOutput();
+  void hyprpaperSocketTalk();
   void autoStartEntry_data();
   void autoStartEntry();
   void autoStartOffRemovesEntry();
@@ -46,37 +55,54 @@ void TestLinuxPlatform::desktopKind_data()
   QTest::addColumn<QString>("Current");
   QTest::addColumn<QString>("Session");
   QTest::addColumn<bool>("KdeFull");
+  QTest::addColumn<bool>("LayerShell");
   QTest::addColumn<TDesktopKind>("Kind");
   QTest::newRow("ubuntu:GNOME") << "ubuntu:GNOME"
-                                << "" << false << TDesktopKind::Gnome;
+                                << "" << false << false << TDesktopKind::Gnome;
   QTest::newRow("Budgie:GNOME") << "Budgie:GNOME"
-                                << "" << false << TDesktopKind::Gnome;
+                                << "" << false << false << TDesktopKind::Gnome;
   QTest::newRow("Pantheon") << "Pantheon"
-                            << "" << false << TDesktopKind::Gnome;
+                            << "" << false << false << TDesktopKind::Gnome;
   QTest::newRow("X-Cinnamon") << "X-Cinnamon"
-                              << "" << false << TDesktopKind::Cinnamon;
+                              << "" << false << false << TDesktopKind::Cinnamon;
   QTest::newRow("MATE") << "MATE"
-                        << "" << false << TDesktopKind::Mate;
+                        << "" << false << false << TDesktopKind::Mate;
   QTest::newRow("KDE") << "KDE"
-                       << "" << false << TDesktopKind::Kde;
+                       << "" << false << false << TDesktopKind::Kde;
   QTest::newRow("XFCE") << "XFCE"
-                        << "" << false << TDesktopKind::Xfce;
+                        << "" << false << false << TDesktopKind::Xfce;
   QTest::newRow("LXQt") << "LXQt"
-                        << "" << false << TDesktopKind::Lxqt;
+                        << "" << false << false << TDesktopKind::Lxqt;
   QTest::newRow("unknown first") << "Foo:xfce"
-                                 << "" << false << TDesktopKind::Xfce;
+                                 << "" << false << false << TDesktopKind::Xfce;
   QTest::newRow("session only") << ""
-                                << "plasmawayland" << false << TDesktopKind::Kde;
+                                << "plasmawayland" << false << false << TDesktopKind::Kde;
   QTest::newRow("session mate") << ""
-                                << "mate" << false << TDesktopKind::Mate;
+                                << "mate" << false << false << TDesktopKind::Mate;
   QTest::newRow("kde variable") << ""
-                                << "" << true << TDesktopKind::Kde;
+                                << "" << true << false << TDesktopKind::Kde;
   QTest::newRow("none") << ""
-                        << "" << false << TDesktopKind::Other;
+                        << "" << false << false << TDesktopKind::Other;
   QTest::newRow("i3") << "i3"
-                      << "i3" << false << TDesktopKind::Other;
+                      << "i3" << false << false << TDesktopKind::Other;
   QTest::newRow("empty parts") << "::GNOME:"
-                               << "" << false << TDesktopKind::Gnome;
+                               << "" << false << false << TDesktopKind::Gnome;
+  QTest::newRow("sway") << "sway"
+                        << "" << false << false << TDesktopKind::Wlroots;
+  QTest::newRow("Hyprland") << "Hyprland"
+                            << "" << false << false << TDesktopKind::Wlroots;
+  QTest::newRow("river") << "river"
+                         << "" << false << false << TDesktopKind::Wlroots;
+  QTest::newRow("labwc:wlroots") << "labwc:wlroots"
+                                 << "" << false << false << TDesktopKind::Wlroots;
+  QTest::newRow("Wayfire") << "Wayfire"
+                           << "" << false << false << TDesktopKind::Wlroots;
+  QTest::newRow("session sway") << ""
+                                << "sway" << false << false << TDesktopKind::Wlroots;
+  QTest::newRow("unnamed layer shell") << "niri"
+                                       << "" << false << true << TDesktopKind::Wlroots;
+  QTest::newRow("names before layer shell") << "KDE"
+                                            << "" << false << true << TDesktopKind::Kde;
 }
 
 void TestLinuxPlatform::desktopKind()
@@ -84,8 +110,9 @@ void TestLinuxPlatform::desktopKind()
   QFETCH(QString, Current);
   QFETCH(QString, Session);
   QFETCH(bool, KdeFull);
+  QFETCH(bool, LayerShell);
   QFETCH(TDesktopKind, Kind);
-  QCOMPARE(DesktopKindOf(Current.toStdString(), Session.toStdString(), KdeFull), Kind);
+  QCOMPARE(DesktopKindOf(Current.toStdString(), Session.toStdString(), KdeFull, LayerShell), Kind);
 }
 
 void TestLinuxPlatform::sessionKind_data()
@@ -242,6 +269,144 @@ void TestLinuxPlatform::noRouteOnBareWayland()
   // A desktop that needs a fresh copy reports a missing picture instead of naming it.
   TLinuxWallpaper Gnome(TDesktopKind::Gnome, TSessionKind::Wayland);
   QVERIFY_THROWS_EXCEPTION(EPlatformError, Gnome.ApplyWallpaper("/nonexistent/bg.bmp", 2));
+}
+
+void TestLinuxPlatform::backgroundClientOf_data()
+{
+  QTest::addColumn<QString>("Comm");
+  QTest::addColumn<QByteArray>("Environ");
+  QTest::addColumn<bool>("Client");
+  // A process environment: NUL-separated entries.
+  const auto Env = [](std::initializer_list<const char*> Entries) {
+    QByteArray Block;
+    for (const char* E : Entries)
+      Block.append(E).append('\0');
+    return Block;
+  };
+  const QByteArray Ours =
+      Env({"HOME=/h", "XDG_RUNTIME_DIR=/run/user/1000", "WAYLAND_DISPLAY=wayland-1"});
+  QTest::newRow("same compositor") << "swaybg" << Ours << true;
+  QTest::newRow("absolute display")
+      << "swaybg" << Env({"WAYLAND_DISPLAY=/run/user/1000/wayland-1"}) << true;
+  QTest::newRow("another compositor")
+      << "swaybg" << Env({"XDG_RUNTIME_DIR=/run/user/1000", "WAYLAND_DISPLAY=wayland-2"}) << false;
+  QTest::newRow("another runtime dir")
+      << "swaybg" << Env({"XDG_RUNTIME_DIR=/tmp/r", "WAYLAND_DISPLAY=wayland-1"}) << false;
+  QTest::newRow("no display") << "swaybg" << Env({"XDG_RUNTIME_DIR=/run/user/1000"}) << false;
+  QTest::newRow("another program") << "swayidle" << Ours << false;
+  QTest::newRow("name as a suffix")
+      << "swaybg" << Env({"XDG_RUNTIME_DIR=/run/user/1000", "XWAYLAND_DISPLAY=wayland-1"}) << false;
+}
+
+void TestLinuxPlatform::backgroundClientOf()
+{
+  QFETCH(QString, Comm);
+  QFETCH(QByteArray, Environ);
+  QFETCH(bool, Client);
+  QCOMPARE(
+      IsClientOf(Comm.toStdString(), Environ.toStdString(), "swaybg", "/run/user/1000/wayland-1"),
+      Client);
+  QVERIFY(!IsClientOf(Comm.toStdString(), Environ.toStdString(), "swaybg", ""));
+}
+
+// One output takes the whole picture; several named outputs each get their own part, cut at the
+// place Qt gives them.
+void TestLinuxPlatform::swaybgPartsPerOutput()
+{
+  QTemporaryDir Dir;
+  const QString Bg = Dir.filePath("bg.bmp");
+  QImage Pic(30, 10, QImage::Format_RGB32);
+  Pic.fill(Qt::red);
+  Pic.setPixel(20, 5, 0xFF00FF00);
+  QVERIFY(Pic.save(Bg, "BMP"));
+  TWallpaperRequest R;
+  R.Path = Bg.toStdString();
+  R.Outputs = {{"DP-1", 0, 0, 20, 10}};
+  QCOMPARE(SwaybgArguments(R), QStringList({"-o", "*", "-i", Bg, "-m", "fill"}));
+  R.Outputs = {{"DP-1", 0, 0, 20, 10}, {"-HDMI 2", 20, 2, 10, 8}};
+  const QStringList Args = SwaybgArguments(R);
+  QCOMPARE(Args.size(), 12);
+  QCOMPARE(Args.mid(0, 2), QStringList({"-o", "DP-1"}));
+  QCOMPARE(Args.mid(6, 2), QStringList({"-o", "-HDMI 2"})); // a name is one argument, never a path
+  const QImage Second(Args[9]);
+  QCOMPARE(Second.size(), QSize(10, 8));
+  QCOMPARE(Second.pixel(0, 3), 0xFF00FF00u);
+  QCOMPARE(QImage(Args[3]).size(), QSize(20, 10));
+  R.Outputs[1].Name.clear(); // an output without a name: the whole picture everywhere
+  QCOMPARE(SwaybgArguments(R).size(), 6);
+}
+
+namespace {
+// A stand-in for hyprpaper (not packaged where the tests run): answers each connection's one
+// command as hyprpaper does, from a thread of its own since the route waits for answers.
+class THyprpaperStandIn {
+public:
+  explicit THyprpaperStandIn(const QString& Path, int Connections, QByteArray Refuse = {})
+  {
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    FThread = std::thread([this, Path, Connections, Refuse] {
+      QLocalServer Server;
+      FListening = Server.listen(Path);
+      FReady.store(true);
+      for (int I = 0; FListening && I < Connections; ++I) {
+        if (!Server.waitForNewConnection(5000))
+          break;
+        std::unique_ptr<QLocalSocket> S(Server.nextPendingConnection());
+        S->waitForReadyRead(5000);
+        const QByteArray Command = S->readAll();
+        FCommands.push_back(Command);
+        S->write(!Refuse.isEmpty() && Command.startsWith(Refuse) ? "invalid" : "ok");
+        S->waitForBytesWritten(5000);
+        S->disconnectFromServer();
+      }
+    });
+    while (!FReady.load())
+      std::this_thread::yield();
+  }
+  ~THyprpaperStandIn() { FThread.join(); }
+  std::vector<QByteArray> Commands()
+  {
+    FThread.join();
+    FThread = std::thread([] {});
+    return FCommands;
+  }
+
+private:
+  std::thread FThread;
+  std::atomic<bool> FReady{false};
+  bool FListening = false;
+  std::vector<QByteArray> FCommands;
+};
+} // namespace
+
+void TestLinuxPlatform::hyprpaperSocketTalk()
+{
+  QTemporaryDir Runtime;
+  qputenv("XDG_RUNTIME_DIR", Runtime.path().toUtf8());
+  qputenv("HYPRLAND_INSTANCE_SIGNATURE", "abc_123");
+  const QString Socket = Runtime.filePath("hypr/abc_123/.hyprpaper.sock");
+  QCOMPARE(HyprpaperSocket(), std::string()); // not running
+  TWallpaperRequest R;
+  R.Path = "/data/bg-1.bmp";
+  {
+    THyprpaperStandIn Hyprpaper(Socket, 3);
+    QCOMPARE(HyprpaperSocket(), Socket.toStdString());
+    THyprpaperRoute(HyprpaperSocket()).Apply(R);
+    QCOMPARE(Hyprpaper.Commands(),
+             (std::vector<QByteArray>{"preload /data/bg-1.bmp", "wallpaper ,/data/bg-1.bmp",
+                                      "unload unused"}));
+  }
+  {
+    THyprpaperStandIn Hyprpaper(Socket, 1, "preload");
+    QVERIFY_THROWS_EXCEPTION(EPlatformError, THyprpaperRoute(Socket.toStdString()).Apply(R));
+  }
+  R.Path = "/data/bg\n.bmp"; // one command per line: refused before anything is sent
+  QVERIFY_THROWS_EXCEPTION(EPlatformError, HyprpaperCommands(R));
+  R.Path.clear();
+  QCOMPARE(HyprpaperCommands(R), std::vector<std::string>{"unload all"});
+  qputenv("HYPRLAND_INSTANCE_SIGNATURE", "../escape");
+  QCOMPARE(HyprpaperSocket(), std::string());
+  qunsetenv("HYPRLAND_INSTANCE_SIGNATURE");
 }
 
 void TestLinuxPlatform::autoStartEntry_data()

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End to end on a real layer-shell compositor: the built program on headless sway, its picture
+# read back from the output with grim. sway refuses to run as root, so under root the compositor,
+# the program and grim run as an unprivileged account.
+# Usage: e2e_sway.sh BIN_DIR OUT_DIR
+set -euo pipefail
+BIN=$1
+OUT=$2
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in $(swaybgs); do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+. "$(dirname "$0")/../../scripts/wait-for.sh"
+if [[ $(id -u) == 0 ]]; then
+  as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+else
+  as_user() { "$@"; }
+fi
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$WORK"/log*; do [[ -f $f ]] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
+
+export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/run XDG_CONFIG_HOME=$WORK/home/.config
+export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
+export QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=sway QT_LOGGING_RULES="wendelo.notice.debug=true"
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS DESKTOP_SESSION
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/pics"
+chmod 700 "$XDG_RUNTIME_DIR"
+ACCOUNT=$(as_user id -un)
+PROG=$WORK/prog
+mkdir -p "$PROG/$ACCOUNT"
+cp "$BIN/wendelo" "$PROG/"
+cp -r "$BIN/languages" "$PROG/"
+DATA=$PROG/$ACCOUNT
+convert -size 1600x900 gradient:red-yellow "$WORK/pics/a.png"
+convert -size 1600x900 gradient:blue-green "$WORK/pics/b.png"
+printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$DATA/folderlist.cfg"
+printf 'object TSettings\r\n  BGChanger = chgOnStart\r\n  FirstTimeRunning = False\r\n  SkipSize = 0\r\n  AutoRun = False\r\nend\r\n' >"$DATA/settings.cfg"
+# sway's own background, as distribution configurations set one; ours replaces it.
+printf 'output * bg #203040 solid_color\n' >"$WORK/sway.config"
+chmod -R a+rX "$WORK"
+chmod 700 "$XDG_RUNTIME_DIR"
+chown -R "$(as_user id -u):$(as_user id -g)" "$HOME" "$XDG_RUNTIME_DIR" "$DATA"
+
+# Starts headless sway with OUTPUTS outputs and sets WAYLAND_DISPLAY.
+start_sway() {
+  rm -f "$XDG_RUNTIME_DIR"/wayland-*
+  WLR_HEADLESS_OUTPUTS=$1 as_user sway -c "$WORK/sway.config" >"$WORK/log-sway" 2>&1 &
+  SWAY=$!
+  PIDS+=($SWAY)
+  wait_for 'ls "$XDG_RUNTIME_DIR"/wayland-? >/dev/null 2>&1' 20 || fail "sway did not start"
+  export WAYLAND_DISPLAY=$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-? | head -n1)")
+  wait_for '[[ $(swaybgs | wc -w) == 1 ]]' 10 || fail "sway's own background did not start"
+}
+stop_sway() {
+  local p
+  for p in $(swaybgs); do kill "$p" 2>/dev/null || true; done
+  kill "$SWAY"; wait "$SWAY" 2>/dev/null || true
+}
+# This compositor's swaybg processes (other sessions of the same account may run beside it).
+swaybgs() {
+  local p
+  for p in $(pgrep -u "$(as_user id -u)" -x swaybg); do
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && printf '%s ' "$p"
+  done
+  return 0
+}
+# The whole output layout read back from the compositor, pixel by pixel against bg.bmp.
+shows_bg() {
+  as_user grim - >"$WORK/shot.png" 2>/dev/null || return 1
+  convert "$DATA/bg.bmp" "$WORK/bg.png" 2>/dev/null || return 1
+  [[ $(compare -metric AE "$WORK/shot.png" "$WORK/bg.png" null: 2>&1 || true) == 0 ]]
+}
+start_program() { # LOG_NAME [VARIABLE=VALUE...]
+  as_user env "${@:2}" "$PROG/wendelo" >"$WORK/log-$1" 2>&1 &
+  APP=$!
+  PIDS+=($APP)
+}
+remote() { as_user timeout 20 "$PROG/wendelo" "$@" >>"$WORK/log-remote" 2>&1; }
+setting() { grep -a "^  $1 = " "$DATA/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
+
+# One output: the start-up change shows the composed picture in place of sway's background.
+start_sway 1
+start_program 1
+wait_for '[[ -f $DATA/bg.bmp ]] && shows_bg' 30 || fail "the start-up change is not on the output"
+[[ $(swaybgs | wc -w) == 1 ]] || fail "swaybg processes after the first change: $(swaybgs)"
+as_user grim - >"$OUT/sway-output.png" || true
+first=$(swaybgs)
+cp "$DATA/bg.bmp" "$WORK/first.bmp"
+
+# A second change replaces it; at no moment is no swaybg running.
+( while :; do [[ -n $(swaybgs) ]] || echo gap >>"$WORK/gaps"; sleep 0.005; done ) &
+WATCH=$!
+remote --change || fail "--change failed"
+wait_for '! cmp -s $DATA/bg.bmp $WORK/first.bmp && shows_bg' 20 || fail "the second change is not on the output"
+wait_for '[[ $(swaybgs | wc -w) == 1 ]]' 10 || fail "the old swaybg was not ended: $(swaybgs)"
+kill "$WATCH"; wait "$WATCH" 2>/dev/null || true
+[[ ! -f $WORK/gaps ]] || fail "no swaybg ran for a moment during the change ($(wc -l <"$WORK/gaps") polls)"
+[[ $(swaybgs) != "$first" ]] || fail "the change did not start a new swaybg"
+
+# Clear ends it.
+remote --clear || fail "--clear failed"
+wait_for '[[ -z $(swaybgs) ]]' 10 || fail "clear left swaybg running: $(swaybgs)"
+
+# A change, then the program ends: the background stays; the next start replaces it.
+remote --change || fail "--change failed"
+wait_for '[[ $(swaybgs | wc -w) == 1 ]] && shows_bg' 20 || fail "the change after clear is not on the output"
+remote --quit || fail "--quit failed"
+wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
+left=$(swaybgs)
+[[ $(echo "$left" | wc -w) == 1 ]] && shows_bg || fail "the background did not stay after the program ended"
+cp "$DATA/bg.bmp" "$WORK/first.bmp"
+start_program 2
+wait_for '! cmp -s $DATA/bg.bmp $WORK/first.bmp && shows_bg' 30 || fail "the next start's change is not on the output"
+wait_for '[[ $(swaybgs | wc -w) == 1 && $(swaybgs) != "$left" ]]' 10 || fail "the next start did not replace the swaybg left before: $(swaybgs)"
+remote --quit
+wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
+stop_sway
+
+# Two outputs side by side: each shows its own part of the picture that spans them.
+start_sway 2
+start_program 3
+wait_for '[[ -f $DATA/bg.bmp ]] && shows_bg' 30 || fail "the change across two outputs is not on the outputs"
+size=$(identify -format '%wx%h' "$WORK/shot.png")
+[[ $size == 2560x720 ]] || fail "the two outputs read back as $size"
+as_user grim - >"$OUT/sway-two-outputs.png" || true
+remote --quit
+wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
+
+# Without swaybg the change fails with a notice that names the package to install.
+mkdir -p "$WORK/nobin"
+start_program 4 PATH="$WORK/nobin"
+wait_for 'grep -q "notice 50" "$WORK/log-4"' 30 || fail "no notice 50 without swaybg"
+grep -q 'package "swaybg"' "$WORK/log-4" || fail "the notice does not name the swaybg package"
+stop_sway
+echo "ok: swaybg shows the picture on sway"

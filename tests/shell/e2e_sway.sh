@@ -105,6 +105,12 @@ kill "$WATCH"; wait "$WATCH" 2>/dev/null || true
 [[ ! -f $WORK/gaps ]] || fail "no swaybg ran for a moment during the change ($(wc -l <"$WORK/gaps") polls)"
 [[ $(swaybgs) != "$first" ]] || fail "the change did not start a new swaybg"
 
+# The output takes another size: the picture is composed again for it, and that is no change.
+as_user swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)" output HEADLESS-1 mode 1024x768 >/dev/null ||
+  fail "swaymsg could not set the output's mode"
+wait_for '[[ $(identify -format "%wx%h" "$DATA/bg.bmp") == 1024x768 ]] && shows_bg' 20 ||
+  fail "after the output's mode changed the picture was not composed again for 1024x768"
+
 # Clear ends it.
 remote --clear || fail "--clear failed"
 wait_for '[[ -z $(swaybgs) ]]' 10 || fail "clear left swaybg running: $(swaybgs)"
@@ -114,6 +120,7 @@ remote --change || fail "--change failed"
 wait_for '[[ $(swaybgs | wc -w) == 1 ]] && shows_bg' 20 || fail "the change after clear is not on the output"
 remote --quit || fail "--quit failed"
 wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
+[[ $(setting ChangeCount) == 3 ]] || fail "ChangeCount is $(setting ChangeCount), not 3: the new size counted as a change"
 left=$(swaybgs)
 [[ $(echo "$left" | wc -w) == 1 ]] && shows_bg || fail "the background did not stay after the program ended"
 cp "$DATA/bg.bmp" "$WORK/first.bmp"
@@ -124,9 +131,10 @@ remote --quit
 wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
 stop_sway
 
-# Two outputs side by side: each shows its own part of the picture that spans them.
+# Two outputs side by side: each shows its own part of the picture that spans them. Nothing in the
+# environment names the compositor here: it is known by the layer shell it offers.
 start_sway 2
-start_program 3
+start_program 3 XDG_CURRENT_DESKTOP=
 wait_for '[[ -f $DATA/bg.bmp ]] && shows_bg' 30 || fail "the change across two outputs is not on the outputs"
 size=$(identify -format '%wx%h' "$WORK/shot.png")
 [[ $size == 2560x720 ]] || fail "the two outputs read back as $size"

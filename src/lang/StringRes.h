@@ -24,6 +24,7 @@
   X(S_BLN_SAVEBG_1, "")                                                                            \
   X(S_BLN_REFRESHBG_0, "-")                                                                        \
   X(S_BLN_REFRESHBG_1, "")                                                                         \
+  X(S_BLN_REFRESHBG_2, "s")                                                                        \
   X(S_BLN_UNEXPECTED_0, "-")                                                                       \
   X(S_BLN_UNEXPECTED_1, "")                                                                        \
   X(S_BLN_RUNNING_0, "-")                                                                          \

@@ -7,20 +7,31 @@ set -euo pipefail
 BIN=$1
 OUT=$2
 WORK=$(mktemp -d)
-PIDS=()
 cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in $(swaybgs); do kill "$p" 2>/dev/null || true; done
+  local p
+  [[ -z ${WATCH:-} ]] || kill "$WATCH" 2>/dev/null || true
+  for p in $(session_pids); do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   [[ -n ${KEEP_WORK:-} ]] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 . "$(dirname "$0")/../../scripts/wait-for.sh"
+# A command prefix, not a function, so that a program started in the background keeps the PID
+# that $! gives (setpriv executes it in its own place).
 if [[ $(id -u) == 0 ]]; then
-  as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+  AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 else
-  as_user() { "$@"; }
+  AS_USER=()
 fi
+UID_RUN=$("${AS_USER[@]}" id -u)
+# The processes of this test's session: the account's processes with this runtime folder.
+session_pids() { # [NAME]
+  local p
+  for p in $(pgrep -u "$UID_RUN" ${1:+-x "$1"}); do
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && printf '%s ' "$p"
+  done
+  return 0
+}
 fail() {
   echo "FAIL: $*" >&2
   for f in "$WORK"/log*; do [[ -f $f ]] && { echo "--- $f" >&2; cat "$f" >&2; }; done
@@ -33,7 +44,7 @@ export QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=sway QT_LOGGING_RULES="wendel
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS DESKTOP_SESSION
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$WORK/pics"
 chmod 700 "$XDG_RUNTIME_DIR"
-ACCOUNT=$(as_user id -un)
+ACCOUNT=$("${AS_USER[@]}" id -un)
 PROG=$WORK/prog
 mkdir -p "$PROG/$ACCOUNT"
 cp "$BIN/wendelo" "$PROG/"
@@ -47,14 +58,13 @@ printf 'object TSettings\r\n  BGChanger = chgOnStart\r\n  FirstTimeRunning = Fal
 printf 'output * bg #203040 solid_color\n' >"$WORK/sway.config"
 chmod -R a+rX "$WORK"
 chmod 700 "$XDG_RUNTIME_DIR"
-chown -R "$(as_user id -u):$(as_user id -g)" "$HOME" "$XDG_RUNTIME_DIR" "$DATA"
+chown -R "$UID_RUN:$("${AS_USER[@]}" id -g)" "$HOME" "$XDG_RUNTIME_DIR" "$DATA"
 
 # Starts headless sway with OUTPUTS outputs and sets WAYLAND_DISPLAY.
 start_sway() {
   rm -f "$XDG_RUNTIME_DIR"/wayland-*
-  WLR_HEADLESS_OUTPUTS=$1 as_user sway -c "$WORK/sway.config" >"$WORK/log-sway" 2>&1 &
+  WLR_HEADLESS_OUTPUTS=$1 "${AS_USER[@]}" sway -c "$WORK/sway.config" >"$WORK/log-sway" 2>&1 &
   SWAY=$!
-  PIDS+=($SWAY)
   wait_for 'ls "$XDG_RUNTIME_DIR"/wayland-? >/dev/null 2>&1' 20 || fail "sway did not start"
   export WAYLAND_DISPLAY=$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-? | head -n1)")
   wait_for '[[ $(swaybgs | wc -w) == 1 ]]' 10 || fail "sway's own background did not start"
@@ -63,27 +73,21 @@ stop_sway() {
   local p
   for p in $(swaybgs); do kill "$p" 2>/dev/null || true; done
   kill "$SWAY"; wait "$SWAY" 2>/dev/null || true
+  wait_for '[[ -z $(session_pids) ]]' 10 || fail "the session's processes did not end: $(session_pids)"
 }
 # This compositor's swaybg processes (other sessions of the same account may run beside it).
-swaybgs() {
-  local p
-  for p in $(pgrep -u "$(as_user id -u)" -x swaybg); do
-    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && printf '%s ' "$p"
-  done
-  return 0
-}
+swaybgs() { session_pids swaybg; }
 # The whole output layout read back from the compositor, pixel by pixel against bg.bmp.
 shows_bg() {
-  as_user grim - >"$WORK/shot.png" 2>/dev/null || return 1
+  "${AS_USER[@]}" grim - >"$WORK/shot.png" 2>/dev/null || return 1
   convert "$DATA/bg.bmp" "$WORK/bg.png" 2>/dev/null || return 1
   [[ $(compare -metric AE "$WORK/shot.png" "$WORK/bg.png" null: 2>&1 || true) == 0 ]]
 }
 start_program() { # LOG_NAME [VARIABLE=VALUE...]
-  as_user env "${@:2}" "$PROG/wendelo" >"$WORK/log-$1" 2>&1 &
+  "${AS_USER[@]}" env "${@:2}" "$PROG/wendelo" >"$WORK/log-$1" 2>&1 &
   APP=$!
-  PIDS+=($APP)
 }
-remote() { as_user timeout 20 "$PROG/wendelo" "$@" >>"$WORK/log-remote" 2>&1; }
+remote() { "${AS_USER[@]}" timeout 20 "$PROG/wendelo" "$@" >>"$WORK/log-remote" 2>&1; }
 setting() { grep -a "^  $1 = " "$DATA/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
 
 # One output: the start-up change shows the composed picture in place of sway's background.
@@ -91,7 +95,7 @@ start_sway 1
 start_program 1
 wait_for '[[ -f $DATA/bg.bmp ]] && shows_bg' 30 || fail "the start-up change is not on the output"
 [[ $(swaybgs | wc -w) == 1 ]] || fail "swaybg processes after the first change: $(swaybgs)"
-as_user grim - >"$OUT/sway-output.png" || true
+"${AS_USER[@]}" grim - >"$OUT/sway-output.png" || true
 first=$(swaybgs)
 cp "$DATA/bg.bmp" "$WORK/first.bmp"
 
@@ -102,11 +106,12 @@ remote --change || fail "--change failed"
 wait_for '! cmp -s $DATA/bg.bmp $WORK/first.bmp && shows_bg' 20 || fail "the second change is not on the output"
 wait_for '[[ $(swaybgs | wc -w) == 1 ]]' 10 || fail "the old swaybg was not ended: $(swaybgs)"
 kill "$WATCH"; wait "$WATCH" 2>/dev/null || true
+WATCH=
 [[ ! -f $WORK/gaps ]] || fail "no swaybg ran for a moment during the change ($(wc -l <"$WORK/gaps") polls)"
 [[ $(swaybgs) != "$first" ]] || fail "the change did not start a new swaybg"
 
 # The output takes another size: the picture is composed again for it, and that is no change.
-as_user swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)" output HEADLESS-1 mode 1024x768 >/dev/null ||
+"${AS_USER[@]}" swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)" output HEADLESS-1 mode 1024x768 >/dev/null ||
   fail "swaymsg could not set the output's mode"
 wait_for '[[ $(identify -format "%wx%h" "$DATA/bg.bmp") == 1024x768 ]] && shows_bg' 20 ||
   fail "after the output's mode changed the picture was not composed again for 1024x768"
@@ -138,7 +143,7 @@ start_program 3 XDG_CURRENT_DESKTOP=
 wait_for '[[ -f $DATA/bg.bmp ]] && shows_bg' 30 || fail "the change across two outputs is not on the outputs"
 size=$(identify -format '%wx%h' "$WORK/shot.png")
 [[ $size == 2560x720 ]] || fail "the two outputs read back as $size"
-as_user grim - >"$OUT/sway-two-outputs.png" || true
+"${AS_USER[@]}" grim - >"$OUT/sway-two-outputs.png" || true
 remote --quit
 wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
 

@@ -33,6 +33,9 @@ const std::string TestStrings = "[Strings]\n"
                                 "S_SCREEN_MODE=%d x %d, %d bits\n"
                                 "S_BLN_BG_0=Not loaded\n"
                                 "S_BLN_BG_1=Cannot load %s.\n"
+                                "S_BLN_REFRESHBG_0=Not set\n"
+                                "S_BLN_REFRESHBG_1=Refused.\n"
+                                "S_BLN_REFRESHBG_2=Install %s.\n"
                                 "S_BLN_CAL_0=Calendar\n"
                                 "S_BLN_CAL_1=Style %s at %s failed.\n"
                                 "S_BLN_EMPTY_0=Empty\n"
@@ -333,18 +336,23 @@ void TestFrmMain::noticesToBalloons_data()
   QTest::addColumn<QString>("Title");
   QTest::addColumn<QString>("Text");
   QTest::addColumn<int>("Icon");
+  QTest::addColumn<QString>("Detail");
   QTest::newRow("0 names the picture") << 0 << "Not loaded"
-                                       << "Cannot load /p/a.jpg." << 3;
+                                       << "Cannot load /p/a.jpg." << 3 << QString();
   QTest::newRow("10 names style and path")
       << 10 << "Calendar"
-      << "Style Leaf at APPDIR/calendars/Leaf.cal failed." << 3;
+      << "Style Leaf at APPDIR/calendars/Leaf.cal failed." << 3 << QString();
   QTest::newRow("20 percent sign") << 20 << "Empty"
-                                   << "Nothing found, 100%." << 2;
+                                   << "Nothing found, 100%." << 2 << QString();
   QTest::newRow("70 version") << 70 << "Running"
-                              << "Version 2.00 runs." << 1;
-  QTest::newRow("60 cut") << 60 << QString(63, 'T') << QString(255, 'x') << 3;
+                              << "Version 2.00 runs." << 1 << QString();
+  QTest::newRow("60 cut") << 60 << QString(63, 'T') << QString(255, 'x') << 3 << QString();
   QTest::newRow("30 missing texts") << 30 << ""
-                                    << "" << 2;
+                                    << "" << 2 << QString();
+  QTest::newRow("50 refused") << 50 << "Not set"
+                              << "Refused." << 3 << QString();
+  QTest::newRow("50 names the package") << 50 << "Not set"
+                                        << "Install swaybg." << 3 << "swaybg";
 }
 
 void TestFrmMain::noticesToBalloons()
@@ -353,11 +361,13 @@ void TestFrmMain::noticesToBalloons()
   QFETCH(QString, Title);
   QFETCH(QString, Text);
   QFETCH(int, Icon);
+  QFETCH(QString, Detail);
   Settings->SetCurBGFile("/p/a.jpg");
   Settings->SetCalStyle("Leaf");
   auto Form = NewForm();
   QSignalSpy Spy(Form.get(), &TFrmMain::balloonRequested);
-  SendNotice(Code);
+  const std::string Package = Detail.toStdString();
+  SendNotice(Code, Package.empty() ? nullptr : &Package);
   QCOMPARE(Spy.size(), 1);
   QCOMPARE(Spy[0][0].toString(), Title);
   QCOMPARE(Spy[0][1].toString(), Text.replace("APPDIR", QDir::cleanPath(Shared->Folders.App())));

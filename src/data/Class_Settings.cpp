@@ -19,6 +19,7 @@ constexpr std::array<const char*, 4> BGChangerNames = {"chgDisabled", "chgOnStar
 constexpr std::array<const char*, 2> SequenceNames = {"sqSequential", "sqShuffle"};
 constexpr std::array<const char*, 2> CalTextOptnNames = {"ctCustom", "ctBGName"};
 constexpr std::array<const char*, 2> BooleanNames = {"False", "True"};
+constexpr std::array<const char*, 2> MonitorModeNames = {"mmSpan", "mmEach"};
 
 template <typename T> struct TSetterArg;
 template <typename A> struct TSetterArg<void (TSettings::*)(A)> {
@@ -35,6 +36,15 @@ void WriteEnum(const TSettings& S, TObjectTextWriter& W, const char* Name)
   // A value without a name has no text form; left out, it reads back as the default.
   if (Index < Names.size())
     W.Identifier(Name, Names[Index]);
+}
+
+// For the properties added to the design's: left out at their default, so that a file of the
+// design's settings is written exactly as before.
+template <auto Getter, const auto& Names, auto Default>
+void WriteEnumUnlessDefault(const TSettings& S, TObjectTextWriter& W, const char* Name)
+{
+  if ((S.*Getter)() != Default)
+    WriteEnum<Getter, Names>(S, W, Name);
 }
 
 template <auto Getter> void WriteInteger(const TSettings& S, TObjectTextWriter& W, const char* Name)
@@ -58,10 +68,11 @@ template <auto Getter> void WriteString(const TSettings& S, TObjectTextWriter& W
     W.String(Name, (S.*Getter)());
 }
 
-void WriteRecentList(const TSettings& S, TObjectTextWriter& W, const char* Name)
+template <auto Getter>
+void WriteStringList(const TSettings& S, TObjectTextWriter& W, const char* Name)
 {
-  if (!S.RecentBGList().empty())
-    W.StringList(Name, S.RecentBGList());
+  if (!(S.*Getter)().empty())
+    W.StringList(Name, (S.*Getter)());
 }
 
 // --- Reading: false when the value has the wrong kind for the property. ---------------------
@@ -124,7 +135,7 @@ template <auto Setter> bool ReadString(TSettings& S, const TValue& V)
   return true;
 }
 
-bool ReadRecentList(TSettings& S, const TValue& V)
+template <auto Setter> bool ReadStringList(TSettings& S, const TValue& V)
 {
   if (V.Kind != TValue::vkList)
     return false;
@@ -134,7 +145,7 @@ bool ReadRecentList(TSettings& S, const TValue& V)
       return false;
     Entries.push_back(Item.Text);
   }
-  S.SetRecentBGList(Entries);
+  (S.*Setter)(Entries);
   return true;
 }
 
@@ -172,11 +183,18 @@ const TPropertyRule Rules[] = {
      ReadEnum<&T::SetFirstTimeRunning, BooleanNames>},
     {"FirstUseDate", WriteInteger<&T::FirstUseDate>, ReadInteger<&T::SetFirstUseDate>},
     {"ChangeCount", WriteInteger<&T::ChangeCount>, ReadInteger<&T::SetChangeCount>},
-    {"RecentBGList.Strings", WriteRecentList, ReadRecentList},
+    {"RecentBGList.Strings", WriteStringList<&T::RecentBGList>,
+     ReadStringList<&T::SetRecentBGList>},
     {"RecentListMax", WriteInteger<&T::RecentListMax>, ReadInteger<&T::SetRecentListMax>},
     {"Language", WriteString<&T::Language>, ReadString<&T::SetLanguage>},
     {"AutoRun", WriteEnum<&T::AutoRun, BooleanNames>, ReadEnum<&T::SetAutoRun, BooleanNames>},
     {"AutoExit", WriteEnum<&T::AutoExit, BooleanNames>, ReadEnum<&T::SetAutoExit, BooleanNames>},
+    {"MonitorMode", WriteEnumUnlessDefault<&T::MonitorMode, MonitorModeNames, mmSpan>,
+     ReadEnum<&T::SetMonitorMode, MonitorModeNames>},
+    {"MatchOrientation", WriteEnumUnlessDefault<&T::MatchOrientation, BooleanNames, true>,
+     ReadEnum<&T::SetMatchOrientation, BooleanNames>},
+    {"MonitorBGFiles.Strings", WriteStringList<&T::MonitorBGFiles>,
+     ReadStringList<&T::SetMonitorBGFiles>},
 };
 
 const TPropertyRule* FindRule(const std::string& Name)

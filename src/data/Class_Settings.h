@@ -72,6 +72,15 @@ public:
   void SetAutoRun(bool V) { FAutoRun = V; }
   bool AutoExit() const { return FAutoExit; }
   void SetAutoExit(bool V) { FAutoExit = V; }
+  // Added later than the others and so written after them: a copy that stops at the first
+  // property it does not know still reads every other setting.
+  TMonitorMode MonitorMode() const { return FMonitorMode; }
+  void SetMonitorMode(TMonitorMode V) { FMonitorMode = V; }
+  bool MatchOrientation() const { return FMatchOrientation; }
+  void SetMatchOrientation(bool V) { FMatchOrientation = V; }
+  // The picture shown on each monitor, in monitor order, with a picture of its own on each.
+  const std::vector<std::string>& MonitorBGFiles() const { return FMonitorBGFiles; }
+  void SetMonitorBGFiles(const std::vector<std::string>& V) { FMonitorBGFiles = V; }
 
 private:
   std::string FFileName;
@@ -101,4 +110,7 @@ private:
   std::string FLanguage = "English";
   bool FAutoRun = true;
   bool FAutoExit = false;
+  TMonitorMode FMonitorMode = mmSpan;
+  bool FMatchOrientation = true;
+  std::vector<std::string> FMonitorBGFiles;
 };

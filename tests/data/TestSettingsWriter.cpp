@@ -59,6 +59,7 @@ private slots:
   void reals_data();
   void reals();
   void failedSave();
+  void monitorPropertiesLast();
 
 private:
   const TFixedToday FToday{DayNumberOf(2000, 1, 1)};
@@ -294,6 +295,33 @@ void TestSettingsWriter::failedSave()
   const auto NotUser = QFileDevice::Permissions::fromInt(0x7077);
   QCOMPARE(QFileInfo(File).permissions() & NotUser, Mode);
   QCOMPARE(ReadBytes(File), DefaultHead + DefaultCal + DefaultTail);
+}
+
+// The monitor properties came after the design's: left out at their defaults, written after
+// every other property otherwise (a reader that stops at an unknown name keeps all the others),
+// and read back.
+void TestSettingsWriter::monitorPropertiesLast()
+{
+  TSettings S("");
+  S.SetAutoExit(true);
+  QVERIFY(!Bytes(S.SaveToText()).contains("Monitor"));
+  S.SetMonitorMode(mmEach);
+  S.SetMatchOrientation(false);
+  S.SetMonitorBGFiles({"/p/left.jpg", "/p/right.png"});
+  const QByteArray Text = Bytes(S.SaveToText());
+  QVERIFY(Text.endsWith("  AutoExit = True\r\n"
+                        "  MonitorMode = mmEach\r\n"
+                        "  MatchOrientation = False\r\n"
+                        "  MonitorBGFiles.Strings = (\r\n"
+                        "    '/p/left.jpg'\r\n"
+                        "    '/p/right.png')\r\n"
+                        "end\r\n"));
+  TSettings Back("");
+  Back.LoadFromText(Text.toStdString());
+  QCOMPARE(Back.MonitorMode(), mmEach);
+  QVERIFY(!Back.MatchOrientation());
+  QCOMPARE(Back.MonitorBGFiles(), (std::vector<std::string>{"/p/left.jpg", "/p/right.png"}));
+  QVERIFY(Back.AutoExit());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsWriter)

@@ -43,11 +43,27 @@ struct TDeskSize {
   int Height = 0;
 };
 
+// One monitor's part of the virtual desktop, in device pixels from the desktop's top-left corner.
+struct TMonitorRect {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Primary = false;
+};
+
 // The whole virtual desktop in device pixels and the user's desktop colour (0x00RRGGBB).
 class IDesktopInfo {
 public:
   virtual ~IDesktopInfo() = default;
   virtual TDeskSize VirtualDesktopSize() = 0;
+  // The monitors ordered by place: left to right, and top to bottom where they share a left
+  // edge. Where the system tells none apart, one monitor: the whole desktop.
+  virtual std::vector<TMonitorRect> Monitors()
+  {
+    const TDeskSize Size = VirtualDesktopSize();
+    return {TMonitorRect{0, 0, Size.Width, Size.Height, true}};
+  }
   virtual uint32_t DesktopColor() = 0;
   // True when the tray is a StatusNotifierItem host, which passes on a click as an activation
   // but never a double click (KDE Plasma, GNOME's AppIndicator extension, Wayland panels).

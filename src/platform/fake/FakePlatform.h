@@ -23,10 +23,15 @@ public:
 class TFakeDesktopInfo : public IDesktopInfo {
 public:
   TDeskSize VirtualDesktopSize() override { return Size; }
+  std::vector<TMonitorRect> Monitors() override
+  {
+    return MonitorRects.empty() ? IDesktopInfo::Monitors() : MonitorRects;
+  }
   uint32_t DesktopColor() override { return Color; }
   bool TrayIsStatusNotifier() override { return StatusNotifierTray; }
 
   TDeskSize Size{1280, 1024};
+  std::vector<TMonitorRect> MonitorRects; // none: one monitor of Size
   uint32_t Color = 0x000000;
   bool StatusNotifierTray = false;
 };

@@ -12,6 +12,17 @@ TDeskSize TLinuxDesktopInfo::VirtualDesktopSize()
   return {Layout.Width, Layout.Height};
 }
 
+std::vector<TMonitorRect> TLinuxDesktopInfo::Monitors()
+{
+  const TScreenLayout Layout = CurrentScreenLayout();
+  if (Layout.Outputs.empty())
+    return IDesktopInfo::Monitors();
+  std::vector<TMonitorRect> Rects;
+  for (const TOutputArea& A : Layout.Outputs)
+    Rects.push_back({A.X, A.Y, A.Width, A.Height, A.Primary});
+  return Rects;
+}
+
 uint32_t TLinuxDesktopInfo::DesktopColor()
 {
   uint32_t Color = 0x000000;

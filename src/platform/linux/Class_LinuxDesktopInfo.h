@@ -9,6 +9,7 @@ class TLinuxDesktopInfo : public IDesktopInfo {
 public:
   explicit TLinuxDesktopInfo(TDesktopKind Desktop) : FDesktop(Desktop) {}
   TDeskSize VirtualDesktopSize() override;
+  std::vector<TMonitorRect> Monitors() override;
   uint32_t DesktopColor() override;
   bool TrayIsStatusNotifier() override;
 

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <algorithm>
+#include <tuple>
 
 TScreenLayout CurrentScreenLayout()
 {
@@ -16,9 +18,14 @@ TScreenLayout CurrentScreenLayout()
     const QRect Device(qRound(G.x() * R), qRound(G.y() * R), qRound(G.width() * R),
                        qRound(G.height() * R));
     Box |= Device;
-    Layout.Outputs.push_back(
-        {S->name().toStdString(), Device.x(), Device.y(), Device.width(), Device.height()});
+    Layout.Outputs.push_back({S->name().toStdString(), Device.x(), Device.y(), Device.width(),
+                              Device.height(), S == QGuiApplication::primaryScreen()});
   }
+  // Left to right, then top to bottom: the order a user reads the monitors in.
+  std::stable_sort(Layout.Outputs.begin(), Layout.Outputs.end(),
+                   [](const TOutputArea& A, const TOutputArea& B) {
+                     return std::tie(A.X, A.Y) < std::tie(B.X, B.Y);
+                   });
   for (TOutputArea& A : Layout.Outputs) {
     A.X -= Box.x();
     A.Y -= Box.y();

@@ -9,7 +9,7 @@
 struct TScreenLayout {
   int Width = 0;
   int Height = 0;
-  std::vector<TOutputArea> Outputs; // from the box's top-left corner
+  std::vector<TOutputArea> Outputs; // from the box's top-left corner, ordered by place
 };
 
 TScreenLayout CurrentScreenLayout();

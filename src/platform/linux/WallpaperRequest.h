@@ -11,6 +11,7 @@ struct TOutputArea {
   int Y = 0;
   int Width = 0;
   int Height = 0;
+  bool Primary = false;
 };
 
 struct TWallpaperRequest {

@@ -7,14 +7,6 @@ set -euo pipefail
 BIN=$1
 OUT=$2
 WORK=$(mktemp -d)
-cleanup() {
-  local p
-  [[ -z ${WATCH:-} ]] || kill "$WATCH" 2>/dev/null || true
-  for p in $(session_pids); do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$WORK"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../../scripts/wait-for.sh"
 # A command prefix, not a function, so that a program started in the background keeps the PID
 # that $! gives (setpriv executes it in its own place).
@@ -23,7 +15,12 @@ if [[ $(id -u) == 0 ]]; then
 else
   AS_USER=()
 fi
-UID_RUN=$("${AS_USER[@]}" id -u)
+# A system whose root folder only root may enter (a build chroot) cannot run the compositor.
+if ! UID_RUN=$("${AS_USER[@]}" id -u 2>/dev/null); then
+  echo "SKIP: the unprivileged account cannot run programs here"
+  rm -rf "$WORK"
+  exit 77
+fi
 # The processes of this test's session: the account's processes with this runtime folder.
 session_pids() { # [NAME]
   local p
@@ -32,6 +29,14 @@ session_pids() { # [NAME]
   done
   return 0
 }
+cleanup() {
+  local p
+  [[ -z ${WATCH:-} ]] || kill "$WATCH" 2>/dev/null || true
+  for p in $(session_pids); do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$WORK"
+}
+trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   for f in "$WORK"/log*; do [[ -f $f ]] && { echo "--- $f" >&2; cat "$f" >&2; }; done

@@ -242,6 +242,10 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
       Result.Code = ncCalendarFailed;
     }
   }
+  if (Job.Into) {
+    *Job.Into = std::move(Target);
+    return true;
+  }
   if (!SaveBmpFile(Target, Job.TargetFile)) {
     Result.Code = ncSaveFailed;
     return false;

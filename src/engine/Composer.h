@@ -23,6 +23,8 @@ struct TComposeJob {
   double CalX = 0;
   double CalY = 0;
   int CalOpacity = 255;
+  // When set, the composed desktop is handed over here instead of being saved to TargetFile.
+  QImage* Into = nullptr;
 };
 
 struct TComposeResult {

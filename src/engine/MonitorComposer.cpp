@@ -1,0 +1,101 @@
+#include "engine/MonitorComposer.h"
+
+#include "calendar/Class_Calendar.h"
+#include "core/FailureLog.h"
+#include "engine/BmpCodec.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+#include <algorithm>
+#include <future>
+
+namespace {
+struct TMonitorImage {
+  QImage Image;
+  bool Loaded = false;
+};
+
+TMonitorImage ComposeOne(const TMonitorComposeJob& Job, const TMonitorPart& Part)
+{
+  TMonitorImage Out;
+  TComposeJob One;
+  One.FileName = Part.FileName;
+  One.DeskWidth = Part.Width;
+  One.DeskHeight = Part.Height;
+  One.DeskColor = Job.DeskColor;
+  One.Position = Part.Position;
+  One.Into = &Out.Image;
+  TComposeResult Ignored;
+  Out.Loaded = ComposePicture(One, Ignored);
+  return Out;
+}
+
+// Each monitor's picture, several at a time where there are cores for it: each composition
+// holds one monitor's bitmap and one picture's decoding buffers, so memory grows with the
+// number running at once, never with the pictures' sizes beyond the one-picture budget.
+std::vector<TMonitorImage> ComposeAll(const TMonitorComposeJob& Job)
+{
+  const size_t Count = Job.Monitors.size();
+  const size_t AtOnce = size_t(std::max(1, QThread::idealThreadCount()));
+  std::vector<TMonitorImage> Images(Count);
+  for (size_t First = 0; First < Count; First += AtOnce) {
+    std::vector<std::future<TMonitorImage>> Running;
+    for (size_t I = First; I < std::min(Count, First + AtOnce); ++I)
+      Running.push_back(std::async(std::launch::async | std::launch::deferred, ComposeOne,
+                                   std::cref(Job), std::cref(Job.Monitors[I])));
+    for (size_t I = 0; I < Running.size(); ++I)
+      Images[First + I] = Running[I].get();
+  }
+  return Images;
+}
+
+// A monitor's part of the desktop bitmap, sharing its pixels.
+QImage MonitorView(QImage& Desk, const TMonitorPart& Part)
+{
+  const QRect Area = QRect(Part.X, Part.Y, Part.Width, Part.Height).intersected(Desk.rect());
+  if (Area.isEmpty())
+    return {};
+  uchar* Origin = Desk.bits() + qsizetype(Area.y()) * Desk.bytesPerLine() +
+                  qsizetype(Area.x()) * (Desk.depth() / 8);
+  return QImage(Origin, Area.width(), Area.height(), Desk.bytesPerLine(), Desk.format());
+}
+} // namespace
+
+bool ComposeMonitors(const TMonitorComposeJob& Job, TComposeResult& Result, std::string* Failed)
+{
+  Result.Code = ncNone;
+  QImage Desk(Job.DeskWidth, Job.DeskHeight, QImage::Format_RGB888);
+  if (Desk.isNull())
+    throw std::bad_alloc();
+  Desk.fill(QColor::fromRgb(Job.DeskColor | 0xFF000000u));
+  std::vector<TMonitorImage> Images = ComposeAll(Job);
+  {
+    QPainter P(&Desk);
+    for (size_t I = 0; I < Images.size(); ++I) {
+      if (!Images[I].Loaded) {
+        Result.Code = ncLoadFailed;
+        if (Failed)
+          *Failed = Job.Monitors[I].FileName;
+        return false;
+      }
+      P.drawImage(Job.Monitors[I].X, Job.Monitors[I].Y, Images[I].Image);
+      Images[I].Image = QImage(); // freed as soon as it is placed
+    }
+  }
+  if (!Job.CalStylePath.empty() && Job.Primary >= 0 && size_t(Job.Primary) < Job.Monitors.size()) {
+    try {
+      QImage Primary = MonitorView(Desk, Job.Monitors[size_t(Job.Primary)]);
+      if (!Primary.isNull())
+        TCalendar(Job.CalStylePath).Draw(Primary, Job.CalText, Job.CalX, Job.CalY, Job.CalOpacity);
+    } catch (...) {
+      LogCurrentFailure("the calendar");
+      Result.Code = ncCalendarFailed;
+    }
+  }
+  if (!SaveBmpFile(Desk, Job.TargetFile)) {
+    Result.Code = ncSaveFailed;
+    return false;
+  }
+  return true;
+}

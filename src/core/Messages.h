@@ -32,5 +32,6 @@ QObject* MainForm();
 // Delivers the message at once and returns the handler's result (0 when there is no target).
 intptr_t SendMessageTo(QObject* Target, int Message, intptr_t WParam = 0, intptr_t LParam = 0);
 // UM_NOTICE with the code to the main window. Detail, when given, travels as lParam (a pointer to
-// the string, valid during the synchronous delivery): what the user can do about it.
+// the string, valid during the synchronous delivery): what the notice names (the picture that
+// did not load, the package to install).
 void SendNotice(int Code, const std::string* Detail = nullptr);

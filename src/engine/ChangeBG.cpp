@@ -8,6 +8,7 @@
 #include "data/TextUtil.h"
 #include "engine/Class_Desk.h"
 #include "engine/Composer.h"
+#include "engine/MonitorComposer.h"
 #include "engine/PictureLoader.h"
 #include "engine/Placement.h"
 #include "platform/Platform.h"
@@ -51,7 +52,67 @@ TComposeJob JobFromSettings(const std::string& FileName, const std::string& Targ
   Job.CalOpacity = Settings->CalOpacity();
   return Job;
 }
+
+// The picture of each monitor as last chosen; monitors without one show the current picture.
+std::vector<std::string> MonitorFiles(size_t Count)
+{
+  std::vector<std::string> Files = Settings->MonitorBGFiles();
+  Files.resize(Count, Settings->CurBGFile());
+  for (std::string& F : Files)
+    if (F.empty())
+      F = Settings->CurBGFile();
+  return Files;
+}
+
+TMonitorComposeJob MonitorJobFromSettings(const std::vector<TMonitorRect>& Monitors,
+                                          const std::string& TargetFile)
+{
+  // The calendar and the desktop's own values as for one picture, the calendar on the primary.
+  const TComposeJob Common = JobFromSettings(Settings->CurBGFile(), TargetFile);
+  TMonitorComposeJob Job;
+  Job.TargetFile = TargetFile;
+  Job.DeskWidth = Common.DeskWidth;
+  Job.DeskHeight = Common.DeskHeight;
+  Job.DeskColor = Common.DeskColor;
+  Job.CalStylePath = Common.CalStylePath;
+  Job.CalText = Common.CalText;
+  Job.CalX = Common.CalX;
+  Job.CalY = Common.CalY;
+  Job.CalOpacity = Common.CalOpacity;
+  const std::vector<std::string> Files = MonitorFiles(Monitors.size());
+  for (size_t I = 0; I < Monitors.size(); ++I) {
+    const TMonitorRect& M = Monitors[I];
+    Job.Monitors.push_back(
+        {Files[I], BGList ? BGList->GetBGPos(Files[I]) : bpAuto, M.X, M.Y, M.Width, M.Height});
+    if (M.Primary)
+      Job.Primary = int(I);
+  }
+  return Job;
+}
+
+bool ComposeEachMonitor(const std::vector<TMonitorRect>& Monitors, const std::string& TargetFile,
+                        int32_t& Code, std::string& Failed)
+{
+  TComposeResult Result;
+  struct TCodeOut { // hands the code on also when the composition raises
+    TComposeResult& R;
+    int32_t& C;
+    ~TCodeOut() { C = R.Code; }
+  } Out{Result, Code};
+  return ComposeMonitors(MonitorJobFromSettings(Monitors, TargetFile), Result, &Failed);
+}
 } // namespace
+
+std::vector<TMonitorRect> MonitorsWithOwnPicture()
+{
+  IDesktopInfo* Desk = DesktopInfo();
+  if (!Settings || Settings->MonitorMode() != mmEach || !Desk)
+    return {};
+  std::vector<TMonitorRect> Monitors = Desk->Monitors();
+  if (Monitors.size() < 2)
+    Monitors.clear(); // one monitor: the design's picture, exactly
+  return Monitors;
+}
 
 namespace {
 // Composes FileName for the desktop as it is now and makes it the wallpaper. Counted is a change
@@ -62,13 +123,15 @@ void ShowBackground(const std::string& FileName, bool Counted)
   const std::string Target = DataDir + "bg.bmp";
   int32_t Code = ncNone;
   bool Ok = false;
+  std::string Detail;
   try {
-    Ok = ComposeBackground(FileName, Target, Code);
+    const std::vector<TMonitorRect> Monitors = MonitorsWithOwnPicture();
+    Ok = Monitors.empty() ? ComposeBackground(FileName, Target, Code)
+                          : ComposeEachMonitor(Monitors, Target, Code, Detail);
   } catch (...) {
     LogCurrentFailure("composition");
     Ok = false;
   }
-  std::string Detail;
   if (Ok) {
     try {
       TDesk Desk;
@@ -101,7 +164,24 @@ void ChangeBackground(const std::string& FileName)
 {
   Settings->SetCurBGFile(FileName);
   Settings->AddRecentBG(FileName);
+  // A picture chosen by name (favourite, recent list, a command) goes on every monitor.
+  const size_t Monitors = MonitorsWithOwnPicture().size();
+  if (Monitors > 0)
+    Settings->SetMonitorBGFiles(std::vector<std::string>(Monitors, FileName));
   ShowBackground(FileName, true);
+}
+
+void ChangeMonitorBackgrounds(const std::vector<std::string>& Files, size_t Primary)
+{
+  if (Files.empty() || Primary >= Files.size())
+    return;
+  for (size_t I = 0; I < Files.size(); ++I)
+    if (I != Primary)
+      Settings->AddRecentBG(Files[I]);
+  Settings->AddRecentBG(Files[Primary]); // the newest entry: the one the menus act on
+  Settings->SetCurBGFile(Files[Primary]);
+  Settings->SetMonitorBGFiles(Files);
+  ShowBackground(Files[Primary], true);
 }
 
 void RecomposeBackground()

@@ -3,13 +3,21 @@
 
 #include "data/Types.h"
 #include "engine/NoticeCodes.h"
+#include "platform/Platform.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QImage;
 
 void ChangeBackground(const std::string& FileName);
+// A picture of its own on each monitor (in the order of MonitorsWithOwnPicture); Primary's is
+// the current picture.
+void ChangeMonitorBackgrounds(const std::vector<std::string>& Files, size_t Primary);
+// The monitors when each is to show a picture of its own; empty when one picture spans them
+// (the setting, or a single monitor).
+std::vector<TMonitorRect> MonitorsWithOwnPicture();
 // The current picture composed again for the desktop's present size (the screens changed); not a
 // change: the count, the day of the last change and the recent list stay.
 void RecomposeBackground();

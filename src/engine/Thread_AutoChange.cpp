@@ -5,6 +5,7 @@
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "engine/ChangeBG.h"
+#include "engine/MonitorPictures.h"
 
 #include <QEventLoop>
 #include <exception>
@@ -124,6 +125,11 @@ void TThdAutoChange::Complete()
     SendNotice(ncOnlyOne);
     return;
   }
+  const std::vector<TMonitorRect> Monitors = MonitorsWithOwnPicture();
+  if (!Monitors.empty()) {
+    CompleteEachMonitor(Monitors);
+    return;
+  }
   const int Index = Settings->Sequence() == sqShuffle
                         ? RandomIndex(FFiles.Count())
                         : FFiles.IndexOfNext(Settings->AutoChangeBGFile());
@@ -133,6 +139,30 @@ void TThdAutoChange::Complete()
   // start goes on with the picture after it instead of failing on the same one again.
   Settings->Save();
   ChangeBackground(Chosen);
+}
+
+void TThdAutoChange::CompleteEachMonitor(const std::vector<TMonitorRect>& Monitors)
+{
+  TMonitorChoiceRules Rules;
+  size_t Primary = 0;
+  for (size_t I = 0; I < Monitors.size(); ++I) {
+    const TMonitorRect& M = Monitors[I];
+    Rules.Monitors.push_back(M.Height > M.Width ? TShape::Tall : TShape::Wide);
+    if (M.Primary)
+      Primary = I;
+  }
+  Rules.Shuffle = Settings->Sequence() == sqShuffle;
+  Rules.MatchOrientation = Settings->MatchOrientation();
+  Rules.After = Settings->AutoChangeBGFile();
+  Rules.ShapeOf = PictureShape;
+  Rules.Random = RandomIndex;
+  const TMonitorChoice Choice = ChooseMonitorPictures(FFiles, Rules);
+  std::vector<std::string> Files;
+  for (const int Index : Choice.Indexes)
+    Files.push_back(FFiles[Index]);
+  Settings->SetAutoChangeBGFile(Choice.Last >= 0 ? FFiles[Choice.Last] : Files[Primary]);
+  Settings->Save(); // as for one picture: stored before any picture is read
+  ChangeMonitorBackgrounds(Files, Primary);
 }
 
 void TThdAutoChange::ThreadEnded()

@@ -6,6 +6,7 @@
 #include "data/Class_ExStringList.h"
 #include "data/Class_FolderList.h"
 #include "platform/Class_FolderScan.h"
+#include "platform/Platform.h"
 
 #include <QPointer>
 #include <QThread>
@@ -49,6 +50,8 @@ private:
   void ScanFolder(const std::string& Path, bool SubFolders);
   void ScanFinished();
   void Complete();
+  // A picture of its own for each monitor, in their order.
+  void CompleteEachMonitor(const std::vector<TMonitorRect>& Monitors);
   void ThreadEnded();
 
   TExStringList FFiles;

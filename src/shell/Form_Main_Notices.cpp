@@ -109,8 +109,8 @@ void TFrmMain::HandleNotice(int Code, const std::string& Detail)
       return;
     }
     std::vector<TFormatArg> Args;
-    if (Code == ncLoadFailed)
-      Args = {Settings->CurBGFile()};
+    if (Code == ncLoadFailed) // with a picture on each monitor, the one that failed
+      Args = {Detail.empty() ? Settings->CurBGFile() : Detail};
     else if (Code == ncCalendarFailed)
       Args = {Settings->CalStyle(), CalStylePath(Settings->CalStyle())};
     else if (Code == ncRunning)

@@ -12,6 +12,7 @@
 #include "data/Class_Settings.h"
 #include "engine/BmpCodec.h"
 #include "engine/ChangeBG.h"
+#include "engine/Composer.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <QDir>
@@ -55,6 +56,7 @@ private slots:
   void hostileBitFieldsDoNotStopTheChange();
   void changeCountStopsAtTheLimit();
   void failureReasonIsLogged();
+  void pictureOnEachMonitor();
 
 private:
   QString Pic(const QString& Name) const { return Shared->Folders.Root("pics/" + Name); }
@@ -496,6 +498,60 @@ void TestChangeBackground::failureReasonIsLogged()
   QVERIFY2(LoggedMessages.filter(QStringLiteral("setting the wallpaper failed: wallpaper refused"))
                    .size() == 1,
            qPrintable(LoggedMessages.join('\n')));
+}
+
+// A wide monitor beside a portrait primary one, each with a picture of its own: each monitor's part
+// is its picture composed for that monitor alone; the choice is remembered and counted once, and
+// composing again for the screens changes nothing of it.
+void TestChangeBackground::pictureOnEachMonitor()
+{
+  Fake->FakeDesktop->Size = {1880, 1000};
+  Fake->FakeDesktop->MonitorRects = {{0, 0, 1280, 720, false}, {1280, 0, 600, 1000, true}};
+  WriteBytes(Pic("tall.png"), Encoded(Gradient(50, 80), "PNG"));
+  const std::string Wide = Pic("good.png").toStdString();
+  const std::string Tall = Pic("tall.png").toStdString();
+  const auto Alone = [this](const std::string& File, int W, int H) {
+    TComposeJob Job;
+    Job.FileName = File;
+    Job.TargetFile = Shared->Folders.Root("alone.bmp").toStdString();
+    Job.DeskWidth = W;
+    Job.DeskHeight = H;
+    Job.DeskColor = 0x102030;
+    TComposeResult R;
+    return ComposePicture(Job, R)
+               ? Decoded(ReadBytes(Job.TargetFile)).convertToFormat(QImage::Format_RGB32)
+               : QImage();
+  };
+
+  Settings->SetMonitorMode(mmEach);
+  ChangeMonitorBackgrounds({Wide, Tall}, 1);
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
+  QCOMPARE(Settings->CurBGFile(), Tall);
+  QCOMPARE(Settings->MonitorBGFiles(), (std::vector<std::string>{Wide, Tall}));
+  QCOMPARE(Settings->RecentBGList().back(), Tall);
+  QCOMPARE(Settings->ChangeCount(), 1);
+  const QImage Bg = Decoded(ReadBytes(BgFile())).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(Bg.size(), QSize(1880, 1000));
+  QCOMPARE(Bg.copy(0, 0, 1280, 720), Alone(Wide, 1280, 720));
+  QCOMPARE(Bg.copy(1280, 0, 600, 1000), Alone(Tall, 600, 1000));
+  QCOMPARE(Bg.pixel(5, 990), qRgb(0x10, 0x20, 0x30)); // below the wide monitor: no monitor
+
+  RecomposeBackground();
+  QCOMPARE(Settings->ChangeCount(), 1);
+  QCOMPARE(Decoded(ReadBytes(BgFile())).convertToFormat(QImage::Format_RGB32), Bg);
+
+  ChangeBackground(Wide); // a picture chosen by name goes on every monitor
+  QCOMPARE(Settings->MonitorBGFiles(), (std::vector<std::string>{Wide, Wide}));
+
+  Settings->SetMonitorBGFiles({Pic("gone.png").toStdString(), Tall});
+  RecomposeBackground();
+  QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>{ncLoadFailed});
+
+  // One picture across both: the design's composition of the whole box, as before.
+  Settings->SetMonitorMode(mmSpan);
+  ChangeBackground(Tall);
+  QCOMPARE(Decoded(ReadBytes(BgFile())).convertToFormat(QImage::Format_RGB32),
+           Alone(Tall, 1880, 1000));
 }
 
 QTEST_MAIN(TestChangeBackground)

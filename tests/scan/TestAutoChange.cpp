@@ -54,6 +54,7 @@ private slots:
   void pictureTruncatedAfterTheScan_data();
   void pictureTruncatedAfterTheScan();
   void folderDeletedDuringTheScan();
+  void eachMonitorTakesTheNextPictureOfItsShape();
 };
 
 void TestAutoChange::completion_data()
@@ -280,6 +281,32 @@ void TestAutoChange::folderDeletedDuringTheScan()
   if (Code == ncLoadFailed)
     QVERIFY(Settings->AutoChangeBGFile().rfind(Tree.Path("P/"), 0) == 0);
   QVERIFY(Shared.Fake->FakeWallpaper->Calls.empty());
+}
+
+// Two monitors, each with a picture of its own: the portrait monitor passes over wide pictures to
+// the next portrait one; the sequence goes on after the last picture taken.
+void TestAutoChange::eachMonitorTakesTheNextPictureOfItsShape()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/a.png", "P/b.png", "P/t.png"}));
+  WriteBytes(Tree.Path("P/t.png"), Encoded(Gradient(50, 80), "PNG"));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  Shared.Fake->FakeDesktop->Size = {1880, 1000};
+  Shared.Fake->FakeDesktop->MonitorRects = {{0, 0, 1280, 720, true}, {1280, 0, 600, 1000, false}};
+  Settings->SetMonitorMode(mmEach);
+  Settings->SetSkipSize(0); // the portrait picture is small
+  RunChange();
+  QCOMPARE(Settings->MonitorBGFiles(),
+           (std::vector<std::string>{Tree.Path("P/a.png"), Tree.Path("P/t.png")}));
+  QCOMPARE(Settings->CurBGFile(), Tree.Path("P/a.png"));
+  QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/t.png"));
+  Settings->SetMatchOrientation(false);
+  RunChange();
+  QCOMPARE(Settings->MonitorBGFiles(),
+           (std::vector<std::string>{Tree.Path("P/a.png"), Tree.Path("P/b.png")}));
+  QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(2));
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
 }
 
 QTEST_MAIN(TestAutoChange)

@@ -113,6 +113,8 @@ void TFrmMain::ConnectMenu()
       {FUi->Pop_Support, &TFrmMain::Pop_SupportClick},
       {FUi->Pop_About, &TFrmMain::Pop_AboutClick},
       {FUi->Pop_Exit, &TFrmMain::Pop_ExitClick},
+      {FUi->Pop_MonSpan, &TFrmMain::Pop_MonitorModeClick},
+      {FUi->Pop_MonEach, &TFrmMain::Pop_MonitorModeClick},
   };
   for (const auto& [Action, Click] : Clicks)
     connect(Action, &QAction::triggered, this, Click);
@@ -121,16 +123,13 @@ void TFrmMain::ConnectMenu()
     connect(A, &QAction::triggered, this, &TFrmMain::Pop_BGPosSubClick);
   }
   const std::pair<QObject*, int> Pictures[] = {
-      {FUi->Pop_ChangeBG, 20},   {FUi->Pop_Resume, 25},
-      {FUi->Pop_Pause, 6},       {FUi->Pop_ClearBG, 10},
-      {FUi->Pop_FavBG, 13},      {FUi->Pop_Recent, 18},
-      {FUi->Pop_ClearRecent, 9}, {FUi->Pop_Settings, 26},
-      {FUi->Pop_Folders, 14},    {FUi->Pop_AddRemoveFolders, 14},
-      {FUi->Pop_BGPos, 24},      {FUi->Pop_CalStyles, 8},
-      {FUi->Pop_Screen, 11},     {FUi->Pop_Help, 17},
-      {FUi->Pop_UserManual, 16}, {FUi->Pop_Setup, 15},
-      {FUi->Pop_Web, 19},        {FUi->Pop_Support, 21},
-      {FUi->Pop_About, 7},       {FUi->Pop_Exit, 12},
+      {FUi->Pop_ChangeBG, 20},         {FUi->Pop_Resume, 25},   {FUi->Pop_Pause, 6},
+      {FUi->Pop_ClearBG, 10},          {FUi->Pop_FavBG, 13},    {FUi->Pop_Recent, 18},
+      {FUi->Pop_ClearRecent, 9},       {FUi->Pop_Settings, 26}, {FUi->Pop_Folders, 14},
+      {FUi->Pop_AddRemoveFolders, 14}, {FUi->Pop_BGPos, 24},    {FUi->Pop_CalStyles, 8},
+      {FUi->Pop_Screen, 11},           {FUi->Pop_Monitors, 11}, {FUi->Pop_Help, 17},
+      {FUi->Pop_UserManual, 16},       {FUi->Pop_Setup, 15},    {FUi->Pop_Web, 19},
+      {FUi->Pop_Support, 21},          {FUi->Pop_About, 7},     {FUi->Pop_Exit, 12},
   };
   for (const auto& [Item, Index] : Pictures) {
     if (auto* Menu = qobject_cast<QMenu*>(Item))
@@ -266,6 +265,7 @@ void TFrmMain::UpdateHint()
 void TFrmMain::Pop_ClearBGClick()
 {
   Settings->SetCurBGFile({});
+  Settings->SetMonitorBGFiles({});
   try {
     TDesk().ApplyWallpaper({}, 2);
   } catch (...) {

@@ -74,6 +74,7 @@ public slots:
   void Pop_SupportClick();
   void Pop_AboutClick();
   void Pop_ExitClick();
+  void Pop_MonitorModeClick();
 
 protected:
   bool event(QEvent* Event) override;
@@ -97,6 +98,7 @@ private:
   void BuildScreenMenu();
   void ScreenModeItemClick();
   void CheckCurrentScreenMode();
+  void CheckMonitorMode();
   void ShowNotice(const std::string& Title, const std::string& Fmt,
                   const std::vector<TFormatArg>& Args, int Icon);
   void HandleNotice(int Code, const std::string& Detail = {});

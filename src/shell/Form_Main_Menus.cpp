@@ -8,6 +8,7 @@
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "engine/ChangeBG.h"
+#include "platform/Platform.h"
 #include "platform/ScreenModes.h"
 #include "shell/Class_ImageList.h"
 #include "ui/FormTexts.h"
@@ -69,6 +70,32 @@ void TFrmMain::PopPopup()
   for (int I = 0; I < Positions.size(); ++I)
     Positions[I]->setChecked(I == Pos);
   CheckCurrentScreenMode();
+  CheckMonitorMode();
+}
+
+void TFrmMain::CheckMonitorMode()
+{
+  // With one monitor there is nothing to choose.
+  const bool Several =
+      PlatformInstalled() && Platform().Desktop && Platform().Desktop->Monitors().size() > 1;
+  FUi->Pop_Monitors->menuAction()->setVisible(Several);
+  MakeRadioItems(FUi->Pop_Monitors);
+  FUi->Pop_MonSpan->setChecked(Settings->MonitorMode() == mmSpan);
+  FUi->Pop_MonEach->setChecked(Settings->MonitorMode() == mmEach);
+}
+
+void TFrmMain::Pop_MonitorModeClick()
+{
+  const TMonitorMode Mode = sender() == FUi->Pop_MonEach ? mmEach : mmSpan;
+  if (Mode == Settings->MonitorMode())
+    return;
+  Settings->SetMonitorMode(Mode);
+  // Each monitor gets pictures of its own at once; back to one picture, the current one spans
+  // them again, which is no change.
+  if (Mode == mmEach)
+    Pop_ChangeBGClick();
+  else if (!Settings->CurBGFile().empty())
+    RecomposeBackground();
 }
 
 QAction* TFrmMain::AddMenuItem(QMenu* Parent, const QString& Caption, void (TFrmMain::*Click)())

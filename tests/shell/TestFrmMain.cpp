@@ -2,6 +2,7 @@
 // on the real main window with the platform's fakes.
 
 #include "common/Files.h"
+#include "common/Pictures.h"
 #include "common/SharedObjects.h"
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
@@ -85,6 +86,7 @@ private slots:
   void builtSubmenus();
   void positionsFollowTheCurrentPicture();
   void screenModes();
+  void monitorModes();
   void pauseAndResume();
   void timerInterval_data();
   void timerInterval();
@@ -240,6 +242,37 @@ void TestFrmMain::screenModes()
     const QAction* First = ActionAt(Form->SubMenu(Menu), 0);
     QVERIFY2(First->actionGroup() && First->actionGroup()->isExclusive(), Menu);
   }
+}
+
+// The two monitor modes: offered with more than one monitor only; a picture on each monitor
+// starts a change at once, one picture across them composes the current one again.
+void TestFrmMain::monitorModes()
+{
+  const QString Picture = Shared->Folders.Root("a.png");
+  QVERIFY(Gradient(64, 48).save(Picture));
+  Settings->SetCurBGFile(Std(Picture));
+  auto Form = NewForm();
+  QSignalSpy Balloons(Form.get(), &TFrmMain::balloonRequested);
+  Form->PopPopup();
+  QVERIFY(!Form->MenuItem("Pop_Monitors")->isVisible());
+  FPlatform->FakeDesktop->MonitorRects = {{0, 0, 640, 1024, true}, {640, 0, 640, 1024, false}};
+  Form->PopPopup();
+  QVERIFY(Form->MenuItem("Pop_Monitors")->isVisible());
+  QVERIFY(Form->MenuItem("Pop_MonSpan")->isChecked());
+  QVERIFY(Form->MenuItem("Pop_MonSpan")->actionGroup()->isExclusive());
+
+  Form->MenuItem("Pop_MonEach")->trigger();
+  QCOMPARE(Settings->MonitorMode(), mmEach);
+  QTRY_COMPARE(Balloons.size(), 1); // the change it started: no folder holds a picture
+  Form->PopPopup();
+  QVERIFY(Form->MenuItem("Pop_MonEach")->isChecked());
+
+  const size_t Calls = FPlatform->FakeWallpaper->Calls.size();
+  Form->MenuItem("Pop_MonSpan")->trigger();
+  QCOMPARE(Settings->MonitorMode(), mmSpan);
+  QCOMPARE(FPlatform->FakeWallpaper->Calls.size(), Calls + 1); // composed again, not changed
+  QCOMPARE(Settings->CurBGFile(), Std(Picture));
+  QCOMPARE(Settings->ChangeCount(), 0);
 }
 
 void TestFrmMain::pauseAndResume()

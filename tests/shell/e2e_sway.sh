@@ -152,10 +152,36 @@ size=$(identify -format '%wx%h' "$WORK/shot.png")
 remote --quit
 wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
 
+# A picture on each output: the second output turned portrait gets the portrait picture and the
+# wide one the next wide picture, each composed for its own output's size.
+convert -size 900x1600 gradient:white-purple "$WORK/pics/t.png"
+chmod a+r "$WORK/pics/t.png"
+sed -i 's/^end\r$/  MonitorMode = mmEach\r\nend\r/' "$DATA/settings.cfg"
+"${AS_USER[@]}" swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)" output HEADLESS-2 mode 720x1280 >/dev/null ||
+  fail "swaymsg could not turn the second output"
+rm -f "$DATA/bg.bmp"
+start_program 5 XDG_CURRENT_DESKTOP=
+wait_for '[[ -f $DATA/bg.bmp ]] && [[ $(swaybgs | wc -w) == 1 ]]' 30 || fail "no change with a picture on each output"
+fresh_part() { # PICTURE W H X Y: the shot's part at X,Y against PICTURE composed alone for W x H
+  "$BIN/wendelo-compose" "$1" "$WORK/alone.bmp" --desktop "$2x$3" >/dev/null 2>&1 || return 1
+  convert "$WORK/shot.png" -alpha off -crop "$2x$3+$4+$5" +repage "$WORK/part.png"
+  [[ $(compare -metric AE "$WORK/part.png" "$WORK/alone.bmp" null: 2>&1 || true) == 0 ]]
+}
+each_shown() {
+  "${AS_USER[@]}" grim - >"$WORK/shot.png" 2>/dev/null &&
+    { fresh_part "$WORK/pics/a.png" 1280 720 0 0 || fresh_part "$WORK/pics/b.png" 1280 720 0 0; } &&
+    fresh_part "$WORK/pics/t.png" 720 1280 1280 0
+}
+wait_for each_shown 20 || fail "the outputs do not each show their own picture"
+"${AS_USER[@]}" grim - >"$OUT/sway-each-output.png" || true
+remote --quit
+wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
+grep -aq "t.png" "$DATA/settings.cfg" || fail "the portrait output's picture was not remembered"
+
 # Without swaybg the change fails with a notice that names the package to install.
 mkdir -p "$WORK/nobin"
-start_program 4 PATH="$WORK/nobin"
-wait_for 'grep -q "notice 50" "$WORK/log-4"' 30 || fail "no notice 50 without swaybg"
-grep -q 'package "swaybg"' "$WORK/log-4" || fail "the notice does not name the swaybg package"
+start_program 6 PATH="$WORK/nobin"
+wait_for 'grep -q "notice 50" "$WORK/log-6"' 30 || fail "no notice 50 without swaybg"
+grep -q 'package "swaybg"' "$WORK/log-6" || fail "the notice does not name the swaybg package"
 stop_sway
 echo "ok: swaybg shows the picture on sway"

@@ -278,6 +278,8 @@ void TFrmSettings::FormCreate()
   SpinMinChange(); // also when the minutes were already the form's value
   FUi->SpinSec->setValue(Settings->TimeInterval() % 60);
   SetRadioIndex(FUi->RdSequence, Settings->Sequence());
+  SetRadioIndex(FUi->RdMonitors, Settings->MonitorMode());
+  FUi->ChkMatchOrientation->setChecked(Settings->MatchOrientation());
 
   FUi->EdtFavBG->setText(Qt8(Settings->FavBG()));
   UpdateFavPreview();
@@ -690,6 +692,9 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetTimeInterval(Minutes * 60 + SpinValue(FUi->SpinSec));
   if (const int Sequence = RadioIndex(FUi->RdSequence); Sequence >= 0)
     Settings->SetSequence(static_cast<TBGSequence>(Sequence));
+  if (const int Monitors = RadioIndex(FUi->RdMonitors); Monitors >= 0)
+    Settings->SetMonitorMode(static_cast<TMonitorMode>(Monitors));
+  Settings->SetMatchOrientation(FUi->ChkMatchOrientation->isChecked());
   Settings->SetFavBG(Std(FUi->EdtFavBG->text()));
   if (const int Position = FUi->CmbBGPos->currentIndex(); Position >= 0) {
     auto Item = std::make_unique<TBGItem>();

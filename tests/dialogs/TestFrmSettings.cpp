@@ -666,6 +666,8 @@ private slots:
     Settings->SetBGChanger(chgDay);
     Settings->SetDayInterval(7);
     Settings->SetSequence(sqShuffle);
+    Settings->SetMonitorMode(mmEach);
+    Settings->SetMatchOrientation(false);
     Settings->SetCalStyle("Missing");
     Settings->SetCalTextOptn(ctCustom);
     Settings->SetCalCustomText("A text longer than the thirty characters one may type");
@@ -681,6 +683,8 @@ private slots:
     QCOMPARE(Child<QComboBox>(Form.get(), "CmbLanguage")->currentText(), QStringLiteral("German"));
     QCOMPARE(Child<THotKeyEdit>(Form.get(), "HotKeyClear")->text(), QStringLiteral("(None)"));
     QVERIFY(FShown.empty());
+    QVERIFY(Child<QRadioButton>(Form.get(), "RdMonitorsItem1")->isChecked());
+    QVERIFY(!Child<QCheckBox>(Form.get(), "ChkMatchOrientation")->isChecked());
 
     Child<QSpinBox>(Form.get(), "SpinRecent")->setValue(2);
     Form->BitBtnApplyClick();
@@ -691,6 +695,8 @@ private slots:
     QCOMPARE(Settings->BGChanger(), chgDay);
     QCOMPARE(Settings->DayInterval(), 7);
     QCOMPARE(Settings->Sequence(), sqShuffle);
+    QCOMPARE(Settings->MonitorMode(), mmEach);
+    QVERIFY(!Settings->MatchOrientation());
     QCOMPARE(Settings->CalTextOptn(), ctCustom);
     QCOMPARE(Settings->HotClearBG(), TShortCut(0));
     QCOMPARE(Settings->HotChangeBG(), Before.HotChangeBG());

@@ -44,6 +44,9 @@ open_settings() {
   done
   wait_for '[[ -n $(window "Settings") ]]' 10 || fail "the settings dialog did not open"
   xdotool windowfocus --sync "$(window "Settings")"
+  # The dialog fits itself to its texts once shown; keys go in when its size holds still.
+  local before=""
+  wait_for 'now=$(xdotool getwindowgeometry "$(window "Settings")"); [[ $now == "$before" ]] || { before=$now; false; }' 10
   sleep 0.5
 }
 changed_since() { ! cmp -s "$PROG/$USER/bg.bmp" "$1"; }

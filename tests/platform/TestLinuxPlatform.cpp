@@ -16,6 +16,9 @@
 #include "platform/linux/TimedCall.h"
 #include "platform/linux/WallpaperCopy.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtTest>
@@ -35,6 +38,7 @@ private slots:
   void jsStringLiteral_data();
   void jsStringLiteral();
   void plasmaScript();
+  void plasmaScriptRuns();
   void backdropEntries();
   void desktopOptions();
   void freshCopiesAlternate();
@@ -169,6 +173,52 @@ void TestLinuxPlatform::plasmaScript()
   QVERIFY(Script.contains(QLatin1String("var image = \"file:///tmp/x\\\"y/bg-1.bmp\";")));
   QVERIFY(Script.contains(QLatin1String("var fillMode = 0;")));
   QVERIFY(Script.contains(QLatin1String("\"org.kde.image\"")));
+}
+
+// The script run by a JavaScript engine against a stand-in for Plasma's scripting objects: each
+// screen's desktop gets its own part, a colour desktop is switched to a picture, a desktop on no
+// screen gets the whole picture, and the count is printed; clearing leaves the colour alone.
+void TestLinuxPlatform::plasmaScriptRuns()
+{
+  const QString Node = QStandardPaths::findExecutable(QStringLiteral("node"));
+  if (Node.isEmpty())
+    QSKIP("no JavaScript engine (Debian package nodejs)");
+  const QString Stand =
+      QStringLiteral("var printed = [];\n"
+                     "function print(v) { printed.push(String(v)); }\n"
+                     "function desk(screen, plugin) {\n"
+                     "  return {screen: screen, wallpaperPlugin: plugin, config: {},\n"
+                     "          writeConfig: function (k, v) { this.config[k] = v; }};\n"
+                     "}\n"
+                     "var made = [desk(0, 'org.kde.image'), desk(1, 'org.kde.color'), desk(-1, "
+                     "'org.kde.image')];\n"
+                     "function desktops() { return made; }\n"
+                     "function screenGeometry(i) { return [{x: 0, y: 0}, {x: 1920, y: 0}][i]; }\n");
+  const QString Report = QStringLiteral(
+      "\nconsole.log(JSON.stringify({printed: printed, desks: made.map(function (d) {\n"
+      "  return [d.wallpaperPlugin, d.config.Image || ''];\n"
+      "})}));\n");
+  const auto Run = [&](const std::string& Script) {
+    QProcess P;
+    P.start(Node, {"-e", Stand + QString::fromStdString(Script) + Report});
+    P.waitForFinished(20000);
+    return QJsonDocument::fromJson(P.readAllStandardOutput()).object();
+  };
+  TWallpaperRequest R;
+  R.Uri = "file:///d/bg-1.bmp";
+  R.Path = "/d/bg-1.bmp";
+  const QJsonObject Set = Run(
+      PlasmaScriptOf(R, {{0, 0, "file:///d/bg-1-out1.bmp"}, {1920, 0, "file:///d/bg-1-out2.bmp"}}));
+  QCOMPARE(Set["printed"].toArray(), QJsonArray({"3"}));
+  QCOMPARE(Set["desks"].toArray(),
+           QJsonArray({QJsonArray{"org.kde.image", "file:///d/bg-1-out1.bmp"},
+                       QJsonArray{"org.kde.image", "file:///d/bg-1-out2.bmp"},
+                       QJsonArray{"org.kde.image", "file:///d/bg-1.bmp"}}));
+  R.Uri.clear();
+  R.Path.clear();
+  const QJsonObject Cleared = Run(PlasmaScriptOf(R));
+  QCOMPARE(Cleared["printed"].toArray(), QJsonArray({"2"}));
+  QCOMPARE(Cleared["desks"].toArray()[1].toArray()[0].toString(), QStringLiteral("org.kde.color"));
 }
 
 void TestLinuxPlatform::backdropEntries()

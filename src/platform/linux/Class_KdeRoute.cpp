@@ -1,10 +1,12 @@
 #include "platform/linux/Class_KdeRoute.h"
 
 #include "platform/Platform.h"
+#include "platform/linux/OutputCrops.h"
 #include "platform/linux/TimedCall.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QUrl>
 #include <cstdio>
 
 namespace {
@@ -46,19 +48,54 @@ std::string JsStringLiteral(const std::string& Text)
   return R + "\"";
 }
 
-std::string PlasmaScriptOf(const TWallpaperRequest& R)
+std::string PlasmaScriptOf(const TWallpaperRequest& R, const std::vector<TScreenPicture>& Parts)
 {
+  std::string Table = "var parts = [";
+  for (const TScreenPicture& P : Parts)
+    Table += "\n  {x: " + std::to_string(P.X) + ", y: " + std::to_string(P.Y) +
+             ", image: " + JsStringLiteral(P.Uri) + "},";
+  Table += "\n];\n";
+  // A desktop showing a colour or a slide show is switched to a picture: that is what a user of
+  // a wallpaper changer asks for. Clearing leaves such desktops alone. The count of desktops that
+  // took the picture is the script's answer.
   return "var image = " + JsStringLiteral(R.Uri) + ";\n" +
-         "var fillMode = " + std::to_string(FillModeOf(R.Style)) + ";\n" +
+         "var fillMode = " + std::to_string(FillModeOf(R.Style)) + ";\n" + Table +
          "var all = desktops();\n"
+         "var shown = 0;\n"
          "for (var i = 0; i < all.length; i++) {\n"
          "  var d = all[i];\n"
-         "  if (d.wallpaperPlugin !== \"org.kde.image\")\n"
-         "    continue;\n"
+         "  if (d.wallpaperPlugin !== \"org.kde.image\") {\n"
+         "    if (image === \"\")\n"
+         "      continue;\n"
+         "    d.wallpaperPlugin = \"org.kde.image\";\n"
+         "  }\n"
+         "  var own = image;\n"
+         "  if (d.screen >= 0) {\n"
+         "    var g = screenGeometry(d.screen);\n"
+         "    for (var j = 0; j < parts.length; j++)\n"
+         "      if (parts[j].x === g.x && parts[j].y === g.y)\n"
+         "        own = parts[j].image;\n"
+         "  }\n"
          "  d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];\n"
-         "  d.writeConfig(\"Image\", image);\n"
+         "  d.writeConfig(\"Image\", own);\n"
          "  d.writeConfig(\"FillMode\", fillMode);\n"
-         "}\n";
+         "  shown++;\n"
+         "}\n"
+         "print(shown);\n";
+}
+
+std::vector<TScreenPicture> PlasmaScreenPictures(const TWallpaperRequest& R)
+{
+  std::vector<TScreenPicture> Parts;
+  if (R.Path.empty() || !NeedsOutputCrops(R))
+    return Parts;
+  const std::vector<TOutputPicture> Cut = CutPerOutput(R);
+  for (size_t I = 0; I < Cut.size(); ++I)
+    Parts.push_back({R.Outputs[I].LogicalX, R.Outputs[I].LogicalY,
+                     QUrl::fromLocalFile(QString::fromStdString(Cut[I].Path))
+                         .toString(QUrl::FullyEncoded)
+                         .toStdString()});
+  return Parts;
 }
 
 void TKdeRoute::Apply(const TWallpaperRequest& Request)
@@ -66,9 +103,14 @@ void TKdeRoute::Apply(const TWallpaperRequest& Request)
   QDBusMessage Call = QDBusMessage::createMethodCall(
       QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
       QStringLiteral("org.kde.PlasmaShell"), QStringLiteral("evaluateScript"));
-  Call << QString::fromStdString(PlasmaScriptOf(Request));
+  Call << QString::fromStdString(PlasmaScriptOf(Request, PlasmaScreenPictures(Request)));
   const QDBusMessage Reply =
       QDBusConnection::sessionBus().call(Call, QDBus::Block, ServiceTimeoutMs);
   if (Reply.type() != QDBusMessage::ReplyMessage)
     throw EPlatformError("Plasma refused the wallpaper: " + Reply.errorMessage().toStdString());
+  // The script prints how many desktops took the picture (older shells answer nothing).
+  const QString Shown =
+      Reply.arguments().isEmpty() ? QString() : Reply.arguments().first().toString().trimmed();
+  if (!Request.Path.empty() && Shown == QLatin1String("0"))
+    throw EPlatformError("no Plasma desktop took the picture");
 }

@@ -19,7 +19,8 @@ TScreenLayout CurrentScreenLayout()
                        qRound(G.height() * R));
     Box |= Device;
     Layout.Outputs.push_back({S->name().toStdString(), Device.x(), Device.y(), Device.width(),
-                              Device.height(), S == QGuiApplication::primaryScreen()});
+                              Device.height(), S == QGuiApplication::primaryScreen(), G.x(),
+                              G.y()});
   }
   // Left to right, then top to bottom: the order a user reads the monitors in.
   std::stable_sort(Layout.Outputs.begin(), Layout.Outputs.end(),

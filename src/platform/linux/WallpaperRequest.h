@@ -12,6 +12,8 @@ struct TOutputArea {
   int Width = 0;
   int Height = 0;
   bool Primary = false;
+  int LogicalX = 0; // the screen's top-left corner as the desktop's own scripts see it
+  int LogicalY = 0;
 };
 
 struct TWallpaperRequest {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TFolderScan {
@@ -15,10 +16,10 @@ public:
   public:
     virtual ~TFilter() = default;
     // A subfolder met during the walk; the folder the walk starts in is always entered.
-    virtual bool AcceptFolder(const std::string& Name) const = 0;
+    virtual bool AcceptFolder(std::string_view Name) const = 0;
     // Asked before anything else is learnt of a file, so that rejected names cost no system call.
-    virtual bool AcceptFileName(const std::string& Name) const = 0;
-    virtual bool AcceptFile(const std::string& Name, int64_t Size) const = 0;
+    virtual bool AcceptFileName(std::string_view Name) const = 0;
+    virtual bool AcceptFile(std::string_view Name, int64_t Size) const = 0;
   };
 
   explicit TFolderScan(const TFilter& Filter) : FFilter(Filter) {}

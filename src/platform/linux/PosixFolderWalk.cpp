@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,63 +85,74 @@ private:
       Entry(dirfd(Dir.get()), Path, *E);
   }
 
+  // Nothing is copied for a name that is not taken: filters see a view of the entry's name.
   void Entry(int DirFd, const std::string& Path, const dirent& E)
   {
     const char* Name = E.d_name;
     if (IsDotName(Name))
       return;
-    const std::string NameStr(Name);
+    const std::string_view View(Name);
     switch (E.d_type) {
     case DT_DIR:
-      if (FSubFolders && FFilter.AcceptFolder(NameStr))
-        FPending.push_back(Path + NameStr + Separator);
+      if (FSubFolders && FFilter.AcceptFolder(View))
+        FPending.push_back(Joined(Path, View, true));
       return;
     case DT_REG:
-      if (FFilter.AcceptFileName(NameStr))
-        StatFile(DirFd, Path, NameStr, AT_SYMLINK_NOFOLLOW);
+      if (FFilter.AcceptFileName(View))
+        StatFile(DirFd, Path, Name, AT_SYMLINK_NOFOLLOW);
       return;
     case DT_LNK:
     case DT_UNKNOWN:
-      Resolve(DirFd, Path, NameStr);
+      Resolve(DirFd, Path, Name);
       return;
     default: // devices, pipes and sockets are never pictures; reading a pipe would block
       return;
     }
   }
 
+  static std::string Joined(const std::string& Path, std::string_view Name, bool Folder)
+  {
+    std::string S;
+    S.reserve(Path.size() + Name.size() + 1);
+    S.append(Path).append(Name);
+    if (Folder)
+      S += Separator;
+    return S;
+  }
+
   // A link or an entry of a file system that does not fill d_type: stat'ed through links, and
   // only when either answer could make use of it.
-  void Resolve(int DirFd, const std::string& Path, const std::string& Name)
+  void Resolve(int DirFd, const std::string& Path, const char* Name)
   {
     const bool FileWanted = FFilter.AcceptFileName(Name);
     const bool FolderWanted = FSubFolders && FFilter.AcceptFolder(Name);
     if (!FileWanted && !FolderWanted)
       return;
     struct stat St;
-    if (fstatat(DirFd, Name.c_str(), &St, 0) != 0)
+    if (fstatat(DirFd, Name, &St, 0) != 0)
       return;
     if (S_ISDIR(St.st_mode) && FolderWanted)
-      FPending.push_back(Path + Name + Separator);
+      FPending.push_back(Joined(Path, Name, true));
     else if (S_ISREG(St.st_mode) && FileWanted)
       TakeFile(DirFd, Path, Name, St);
   }
 
-  void StatFile(int DirFd, const std::string& Path, const std::string& Name, int Flags)
+  void StatFile(int DirFd, const std::string& Path, const char* Name, int Flags)
   {
     struct stat St;
-    if (fstatat(DirFd, Name.c_str(), &St, Flags) == 0 && S_ISREG(St.st_mode))
+    if (fstatat(DirFd, Name, &St, Flags) == 0 && S_ISREG(St.st_mode))
       TakeFile(DirFd, Path, Name, St);
   }
 
-  void TakeFile(int DirFd, const std::string& Path, const std::string& Name, const struct stat& St)
+  void TakeFile(int DirFd, const std::string& Path, const char* Name, const struct stat& St)
   {
     if (FFilter.AcceptFile(Name, static_cast<int64_t>(St.st_size)) && Readable(DirFd, Name, St))
-      FFound.push_back(Path + Name);
+      FFound.push_back(Joined(Path, Name, false));
   }
 
   // The mode bits answer for the usual cases; when the group and the other bits disagree, which
   // applies depends on our groups, and the kernel is asked.
-  bool Readable(int DirFd, const std::string& Name, const struct stat& St) const
+  bool Readable(int DirFd, const char* Name, const struct stat& St) const
   {
     if (FUid == 0)
       return true;
@@ -150,7 +162,7 @@ private:
     const bool Other = (St.st_mode & S_IROTH) != 0;
     if (Group == Other)
       return Group;
-    return faccessat(DirFd, Name.c_str(), R_OK, AT_EACCESS) == 0;
+    return faccessat(DirFd, Name, R_OK, AT_EACCESS) == 0;
   }
 
   const TFolderScan::TFilter& FFilter;

@@ -3,6 +3,7 @@
 #include "calendar/Class_Calendar.h"
 #include "core/FailureLog.h"
 #include "engine/BmpCodec.h"
+#include "engine/Class_RowPipe.h"
 #include "engine/PictureLimits.h"
 #include "engine/PictureLoader.h"
 #include "engine/Placement.h"
@@ -224,10 +225,13 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
   Result.Code = ncNone;
   QImage Target;
   TStreamComposer Stream(Job, Result, Target);
+  TRowPipe Pipe(Stream); // the rows are drawn beside the decoding of the next ones
   const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
-  const TStreamResult Streamed = StreamPictureFile(Job.FileName, Stream, Wanted);
-  if (Streamed == TStreamResult::Done)
+  const TStreamResult Streamed = StreamPictureFile(Job.FileName, Pipe, Wanted);
+  if (Streamed == TStreamResult::Done) {
+    Pipe.Finish();
     Stream.Finish();
+  }
   if (Streamed == TStreamResult::Failed ||
       (Streamed != TStreamResult::Done && !DrawWholePicture(Job, Result, Target))) {
     Result.Code = ncLoadFailed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace {
 constexpr size_t BatchCount = 4;
@@ -25,12 +26,20 @@ bool TRowPipe::Begin(const TPictureInfo& Info, const QSize& Decoded, QImage::For
     B.Pixels.resize(FRowBytes * FRowsPerBatch);
     B.Ys.reserve(FRowsPerBatch);
   }
-  FThread = std::thread(&TRowPipe::Work, this);
+  try {
+    FThread = std::thread(&TRowPipe::Work, this);
+  } catch (const std::system_error&) {
+    FDirect = true; // no thread to be had: the rows are passed on here
+  }
   return true;
 }
 
 void TRowPipe::Row(const uchar* Pixels, int Y)
 {
+  if (FDirect) {
+    FInner.Row(Pixels, Y);
+    return;
+  }
   TBatch& B = FBatches[FHanded % BatchCount]; // FHanded changes on this thread only
   std::memcpy(B.Pixels.data() + FFilling * FRowBytes, Pixels, FRowBytes);
   B.Ys.push_back(Y);

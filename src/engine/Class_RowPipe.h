@@ -42,6 +42,7 @@ private:
   size_t FRowsPerBatch = 0;
   std::vector<TBatch> FBatches; // a ring: the reader fills one while the thread empties others
   size_t FFilling = 0;          // rows in the batch being filled
+  bool FDirect = false;         // no thread could be started
   std::mutex FLock;
   std::condition_variable FChanged;
   size_t FHanded = 0;   // batches handed over, under FLock

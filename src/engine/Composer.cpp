@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -207,6 +209,46 @@ QSize DecodeSizeFor(const TComposeJob& Job, const QSize& Full)
 }
 } // namespace
 
+namespace {
+// Streamed where the reader can, else decoded whole first. False when the picture does not load.
+bool DrawPicture(const TComposeJob& Job, TComposeResult& Result, QImage& Target)
+{
+  TStreamComposer Stream(Job, Result, Target);
+  TRowPipe Pipe(Stream); // the rows are drawn beside the decoding of the next ones
+  const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
+  const TStreamResult Streamed = StreamPictureFile(Job.FileName, Pipe, Wanted);
+  if (Streamed == TStreamResult::Done) {
+    Pipe.Finish();
+    Stream.Finish();
+    return true;
+  }
+  return Streamed != TStreamResult::Failed && DrawWholePicture(Job, Result, Target);
+}
+
+// The calendar with its stamp for the job's desktop; a failure is kept to be reported only once
+// the picture is known to be drawn.
+struct TCalendarPart {
+  std::unique_ptr<TCalendar> Calendar;
+  TCalStamp Stamp;
+  std::exception_ptr Failure;
+};
+
+TCalendarPart MakeCalendarPart(const TComposeJob& Job)
+{
+  TCalendarPart Part;
+  if (Job.CalStylePath.empty())
+    return Part;
+  try {
+    Part.Calendar = std::make_unique<TCalendar>(Job.CalStylePath);
+    Part.Stamp = Part.Calendar->Stamp(QSize(Job.DeskWidth, Job.DeskHeight), Job.CalText, Job.CalX,
+                                      Job.CalY, Job.CalOpacity);
+  } catch (...) {
+    Part.Failure = std::current_exception();
+  }
+  return Part;
+}
+} // namespace
+
 void DrawByRule(TBGPos Rule, const QImage& Source, QImage& Target, const QRect& Rect,
                 uint32_t DeskColor)
 {
@@ -224,23 +266,21 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
 {
   Result.Code = ncNone;
   QImage Target;
-  TStreamComposer Stream(Job, Result, Target);
-  TRowPipe Pipe(Stream); // the rows are drawn beside the decoding of the next ones
-  const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
-  const TStreamResult Streamed = StreamPictureFile(Job.FileName, Pipe, Wanted);
-  if (Streamed == TStreamResult::Done) {
-    Pipe.Finish();
-    Stream.Finish();
-  }
-  if (Streamed == TStreamResult::Failed ||
-      (Streamed != TStreamResult::Done && !DrawWholePicture(Job, Result, Target))) {
+  // The picture is decoded and drawn on a thread of its own while this one draws the calendar's
+  // texts (the first text a process draws loads the fonts). Should no thread be had, the
+  // picture is drawn here when asked for.
+  auto Picture = std::async(std::launch::async | std::launch::deferred,
+                            [&Job, &Result, &Target] { return DrawPicture(Job, Result, Target); });
+  TCalendarPart Calendar = MakeCalendarPart(Job);
+  if (!Picture.get()) {
     Result.Code = ncLoadFailed;
     return false;
   }
   if (!Job.CalStylePath.empty()) {
     try {
-      const TCalendar Calendar(Job.CalStylePath);
-      Calendar.Draw(Target, Job.CalText, Job.CalX, Job.CalY, Job.CalOpacity);
+      if (Calendar.Failure)
+        std::rethrow_exception(Calendar.Failure);
+      Calendar.Calendar->Blend(Calendar.Stamp, Target);
     } catch (...) {
       LogCurrentFailure("the calendar");
       Result.Code = ncCalendarFailed;

@@ -266,13 +266,17 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
 {
   Result.Code = ncNone;
   QImage Target;
-  // The picture is decoded and drawn on a thread of its own while this one draws the calendar's
-  // texts (the first text a process draws loads the fonts). Should no thread be had, the
-  // picture is drawn here when asked for.
-  auto Picture = std::async(std::launch::async | std::launch::deferred,
-                            [&Job, &Result, &Target] { return DrawPicture(Job, Result, Target); });
-  TCalendarPart Calendar = MakeCalendarPart(Job);
-  if (!Picture.get()) {
+  // The calendar's texts are drawn (the first text a process draws loads the fonts) on a thread
+  // of its own while this one decodes the picture; the large buffers stay with this thread's
+  // memory, which gives them back once freed. Should no thread be had, the calendar is drawn
+  // here afterwards.
+  std::future<TCalendarPart> Stamping;
+  if (!Job.CalStylePath.empty())
+    Stamping = std::async(std::launch::async | std::launch::deferred,
+                          [&Job] { return MakeCalendarPart(Job); });
+  const bool Drawn = DrawPicture(Job, Result, Target);
+  TCalendarPart Calendar = Stamping.valid() ? Stamping.get() : TCalendarPart();
+  if (!Drawn) {
     Result.Code = ncLoadFailed;
     return false;
   }

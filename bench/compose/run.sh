@@ -43,7 +43,7 @@ wall_ms() {
 
 for desk in 1920x1080 3840x2160; do
   compose=("$BIN/wendelo-compose" "$WORK/photo.jpg" "$WORK/out.bmp" --desktop "$desk" --calendar "$STYLE")
-  line=$("${compose[@]}")
+  line=$("${compose[@]}" 2>/dev/null)
   W=$(sed -E 's/.* w=([0-9]+).*/\1/' <<<"$line"); H=$(sed -E 's/.* h=([0-9]+).*/\1/' <<<"$line")
   M=8
   for m in 1 2 3 4 5 6 7 8; do
@@ -66,7 +66,7 @@ for desk in 1920x1080 3840x2160; do
   bench_row "JPEG -> $desk, process" "djpeg -scale $M/8 -bmp" 1.0 "$limit" <"$WORK/pairs"
 
   # Inside one running program, interleaved with djpeg to /dev/null.
-  coproc SERVE { "$BIN/compose_bench" "$WORK/photo.jpg" "$WORK/prog.bmp" "$desk" "$STYLE" 0 2>&1; }
+  coproc SERVE { "$BIN/compose_bench" "$WORK/photo.jpg" "$WORK/prog.bmp" "$desk" "$STYLE" 0 2>/dev/null; }
   server=$SERVE_PID
   read -r ready <&"${SERVE[0]}"
   [[ $ready == ready ]] || { echo "compose_bench: $ready" >&2; exit 1; }
@@ -84,7 +84,7 @@ for desk in 1920x1080 3840x2160; do
 
   # PNG against vipsthumbnail.
   compose=("$BIN/wendelo-compose" "$WORK/photo.png" "$WORK/out.bmp" --desktop "$desk" --calendar "$STYLE")
-  line=$("${compose[@]}")
+  line=$("${compose[@]}" 2>/dev/null)
   W=$(sed -E 's/.* w=([0-9]+).*/\1/' <<<"$line"); H=$(sed -E 's/.* h=([0-9]+).*/\1/' <<<"$line")
   vips=(vipsthumbnail "$WORK/photo.png" -s "${W}x${H}!" -o "$WORK/vips.v")
   echo

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -96,6 +97,9 @@ int main(int argc, char* argv[])
   if (Line.Action != TCommandLine::clRun)
     return RunCommandLine(argc, argv, Line);
 
+  // The hidden main window's menu bar only holds the tray menu: looking for a global menu bar
+  // on the session bus (and starting one when there is no bus) would be for nothing.
+  QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   // Qt needs its application object before the folders can be found; everything else follows
   // the start-up order.
   QApplication App(argc, argv);
@@ -104,7 +108,6 @@ int main(int argc, char* argv[])
   QApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
   QApplication::setDesktopFileName(QStringLiteral("wendelo"));
   QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setWindowIcon(AppIcon());
   InstallPlatform(CreateNativePlatform());
   InitSharedState();
 
@@ -117,6 +120,9 @@ int main(int argc, char* argv[])
     if (!Instance.NotifyRunningInstance()) {
       auto Main = std::make_unique<TFrmMain>();
       MainForm = Main.get();
+      // Drawn from its SVG at every size once the tray icon is up; windows made before it
+      // (the tray's own) take it over then.
+      QTimer::singleShot(0, &App, [] { QApplication::setWindowIcon(AppIcon()); });
       // A log-out, SIGTERM, SIGINT or SIGHUP ends the program the normal way.
       InstallShutdownSignals([] { QCoreApplication::quit(); });
       QObject::connect(&App, &QGuiApplication::commitDataRequest, &App,

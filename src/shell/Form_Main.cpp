@@ -131,12 +131,15 @@ void TFrmMain::ConnectMenu()
       {FUi->Pop_Web, 19},        {FUi->Pop_Support, 21},
       {FUi->Pop_About, 7},       {FUi->Pop_Exit, 12},
   };
-  for (const auto& [Item, Index] : Pictures) {
-    if (auto* Menu = qobject_cast<QMenu*>(Item))
-      Menu->setIcon(MenuPicture(Index));
-    else
-      static_cast<QAction*>(Item)->setIcon(MenuPicture(Index));
-  }
+  // Looked up in the icon theme and drawn once the event loop runs: the tray icon comes first.
+  QTimer::singleShot(0, this, [Pictures] {
+    for (const auto& [Item, Index] : Pictures) {
+      if (auto* Menu = qobject_cast<QMenu*>(Item))
+        Menu->setIcon(MenuPicture(Index));
+      else
+        static_cast<QAction*>(Item)->setIcon(MenuPicture(Index));
+    }
+  });
   FUi->Pop->setDefaultAction(FUi->Pop_ChangeBG);
   FUi->Pop_Resume->setVisible(false);
   connect(FUi->Pop, &QMenu::aboutToShow, this, &TFrmMain::PopPopup);

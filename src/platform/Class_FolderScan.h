@@ -11,7 +11,7 @@
 
 class TFolderScan {
 public:
-  // The walk's questions to its owner, asked on the walking thread.
+  // The walk's questions to its owner, asked on the walking threads, several at once.
   class TFilter {
   public:
     virtual ~TFilter() = default;

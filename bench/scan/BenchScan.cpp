@@ -93,15 +93,15 @@ template <typename TWork> TRun WithGapTimer(TWork Work)
   QTimer Tick;
   Tick.setTimerType(Qt::PreciseTimer);
   QObject::connect(&Tick, &QTimer::timeout, [&] {
-    Run.LongestGap = std::max(Run.LongestGap, Gap.nsecsElapsed() / 1e6);
+    Run.LongestGap = std::max(Run.LongestGap, static_cast<double>(Gap.nsecsElapsed()) / 1e6);
     Gap.restart();
   });
   Tick.start(1);
   Clock.start();
   Gap.start();
   Work();
-  Run.Millis = Clock.nsecsElapsed() / 1e6;
-  Run.LongestGap = std::max(Run.LongestGap, Gap.nsecsElapsed() / 1e6);
+  Run.Millis = static_cast<double>(Clock.nsecsElapsed()) / 1e6;
+  Run.LongestGap = std::max(Run.LongestGap, static_cast<double>(Gap.nsecsElapsed()) / 1e6);
   return Run;
 }
 
@@ -130,7 +130,7 @@ double TimedShell(const char* Command, const QString& Root)
   QElapsedTimer Clock;
   Clock.start();
   QProcess::execute("sh", {"-c", Command, "sh", Root});
-  return Clock.nsecsElapsed() / 1e6;
+  return static_cast<double>(Clock.nsecsElapsed()) / 1e6;
 }
 
 double TimedFindSort(const QString& Root)
@@ -167,11 +167,11 @@ void PrintPhases(const QString& Root, int Runs)
     Clock.start();
     std::vector<std::string> Found;
     TFolderScan(Filter).Walk(Root.toStdString(), true, Found);
-    Walk.push_back(Clock.nsecsElapsed() / 1e6);
+    Walk.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
     Clock.restart();
     TExStringList List;
     List.AddMany(std::move(Found));
-    Sort.push_back(Clock.nsecsElapsed() / 1e6);
+    Sort.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
   }
   std::printf("phases, median of %d: walk %.1f ms, sorted list %.1f ms\n", Runs, Median(Walk),
               Median(Sort));

@@ -119,6 +119,21 @@ void TFrmMain::ConnectMenu()
     A->setCheckable(true);
     connect(A, &QAction::triggered, this, &TFrmMain::Pop_BGPosSubClick);
   }
+  // Looked up in the icon theme and drawn once the event loop runs: the tray icon comes first.
+  QTimer::singleShot(0, this, &TFrmMain::SetMenuPictures);
+  FUi->Pop->setDefaultAction(FUi->Pop_ChangeBG);
+  FUi->Pop_Resume->setVisible(false);
+  connect(FUi->Pop, &QMenu::aboutToShow, this, &TFrmMain::PopPopup);
+  connect(FTimerBG, &TTimer::timeout, this, &TFrmMain::TimerBGTimer);
+  connect(FTimerCal, &TTimer::timeout, this, &TFrmMain::TimerCalTimer);
+  connect(FClickDelay, &QTimer::timeout, this, &TFrmMain::TrayIconClick);
+  connect(FTrayIcon, &QSystemTrayIcon::activated, this, &TFrmMain::OnTrayActivated);
+  connect(FTrayRetry, &QTimer::timeout, this, &TFrmMain::ShowTrayIcon);
+  connect(FBalloonWait, &QTimer::timeout, this, &TFrmMain::ShowWaitingBalloons);
+}
+
+void TFrmMain::SetMenuPictures()
+{
   const std::pair<QObject*, int> Pictures[] = {
       {FUi->Pop_ChangeBG, 20},   {FUi->Pop_Resume, 25},
       {FUi->Pop_Pause, 6},       {FUi->Pop_ClearBG, 10},
@@ -131,24 +146,12 @@ void TFrmMain::ConnectMenu()
       {FUi->Pop_Web, 19},        {FUi->Pop_Support, 21},
       {FUi->Pop_About, 7},       {FUi->Pop_Exit, 12},
   };
-  // Looked up in the icon theme and drawn once the event loop runs: the tray icon comes first.
-  QTimer::singleShot(0, this, [Pictures] {
-    for (const auto& [Item, Index] : Pictures) {
-      if (auto* Menu = qobject_cast<QMenu*>(Item))
-        Menu->setIcon(MenuPicture(Index));
-      else
-        static_cast<QAction*>(Item)->setIcon(MenuPicture(Index));
-    }
-  });
-  FUi->Pop->setDefaultAction(FUi->Pop_ChangeBG);
-  FUi->Pop_Resume->setVisible(false);
-  connect(FUi->Pop, &QMenu::aboutToShow, this, &TFrmMain::PopPopup);
-  connect(FTimerBG, &TTimer::timeout, this, &TFrmMain::TimerBGTimer);
-  connect(FTimerCal, &TTimer::timeout, this, &TFrmMain::TimerCalTimer);
-  connect(FClickDelay, &QTimer::timeout, this, &TFrmMain::TrayIconClick);
-  connect(FTrayIcon, &QSystemTrayIcon::activated, this, &TFrmMain::OnTrayActivated);
-  connect(FTrayRetry, &QTimer::timeout, this, &TFrmMain::ShowTrayIcon);
-  connect(FBalloonWait, &QTimer::timeout, this, &TFrmMain::ShowWaitingBalloons);
+  for (const auto& [Item, Index] : Pictures) {
+    if (auto* Menu = qobject_cast<QMenu*>(Item))
+      Menu->setIcon(MenuPicture(Index));
+    else
+      static_cast<QAction*>(Item)->setIcon(MenuPicture(Index));
+  }
 }
 
 void TFrmMain::FormCreate()

@@ -81,6 +81,7 @@ protected:
 private:
   void FormCreate();
   void ConnectMenu();
+  void SetMenuPictures();
   void ShowTrayIcon();
   void StartUpChange();
   void HonourAutoExit();

@@ -3,7 +3,8 @@
 # ratio median | peak MB | target | verdict. Ratios are taken run by run over interleaved pairs
 # (ours, peer, ours, peer ...), so that load which comes and goes hits both sides alike.
 
-# Reads "ours peer [peak_kb]" lines; bench_row WHAT PEER TARGET_RATIO PEAK_TARGET_MB ("-": none).
+# Reads "ours peer [peak_kb]" lines; bench_row WHAT PEER TARGET_RATIO PEAK_TARGET_MB ("-": none;
+# a row without either target is shown for comparison only).
 bench_row() {
   awk -v what="$1" -v peer="$2" -v target="$3" -v peaktarget="$4" '
     function median(a, n,   i, j, t) {
@@ -15,11 +16,12 @@ bench_row() {
       if (!n) { printf "ROW|%s|-|%s|-|-|-|-|<= %s x|NO DATA\n", what, peer, target; exit }
       rmin = r[1]; for (i = 2; i <= n; i++) if (r[i] < rmin) rmin = r[i]
       mo = median(o, n); mp = median(p, n); mr = median(r, n)
-      ok = mr <= target
+      ok = target == "-" || mr <= target
       peakmb = peak ? sprintf("%.1f", peak / 1024) : "-"
-      goal = "<= " target " x"
-      if (peaktarget != "-") { goal = goal ", <= " peaktarget " MB"; ok = ok && peak / 1024 <= peaktarget }
-      printf "ROW|%s|%.1f|%s|%.1f|%.2f|%.2f|%s|%s|%s\n", what, mo, peer, mp, rmin, mr, peakmb, goal, ok ? "met" : "MISSED"
+      goal = target == "-" ? "" : "<= " target " x"
+      if (peaktarget != "-") { goal = goal (goal == "" ? "" : ", ") "<= " peaktarget " MB"; ok = ok && peak / 1024 <= peaktarget }
+      verdict = goal == "" ? "-" : ok ? "met" : "MISSED"
+      printf "ROW|%s|%.1f|%s|%.1f|%.2f|%.2f|%s|%s|%s\n", what, mo, peer, mp, rmin, mr, peakmb, goal == "" ? "-" : goal, verdict
     }'
 }
 

@@ -18,8 +18,8 @@ echo "== folder scan"
 {
   "$BIN/bench_scan" "" "$RUNS" 30 | tee "$LOG.scan"
   . bench/lib.sh
-  awk '/^pair/ {print $2, $3}' "$LOG.scan" | bench_row "folder scan, 30 % pictures" "find -printf %P | sort -f" 0.5 -
-  awk '/^pair/ {print $2, $4}' "$LOG.scan" | bench_row "  (the same, peer stats every file)" "find -printf '%s %p' | sort -f" 0.5 -
+  awk '/^pair/ {print $2, $3}' "$LOG.scan" | bench_row "folder scan, 30 % pictures" "find -printf %P, sort -f" 0.5 -
+  awk '/^pair/ {print $2, $4}' "$LOG.scan" | bench_row "folder scan, peer stats every file" "find -printf '%s %p', sort -f" - -
   rm -f "$LOG.scan"
 } | tee -a "$LOG"
 echo "== start-up and idle"

@@ -8,13 +8,11 @@
 #include "platform/Class_SingleInstance.h"
 #include "platform/NativePlatform.h"
 #include "platform/ShutdownSignals.h"
-#include "shell/Class_ImageList.h"
 #include "shell/Form_Main.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QSessionManager>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -120,9 +118,6 @@ int main(int argc, char* argv[])
     if (!Instance.NotifyRunningInstance()) {
       auto Main = std::make_unique<TFrmMain>();
       MainForm = Main.get();
-      // Drawn from its SVG at every size once the tray icon is up; windows made before it
-      // (the tray's own) take it over then.
-      QTimer::singleShot(0, &App, [] { QApplication::setWindowIcon(AppIcon()); });
       // A log-out, SIGTERM, SIGINT or SIGHUP ends the program the normal way.
       InstallShutdownSignals([] { QCoreApplication::quit(); });
       QObject::connect(&App, &QGuiApplication::commitDataRequest, &App,

@@ -19,6 +19,7 @@
 #include "ui/FormTexts.h"
 #include "ui_Form_Main.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -119,8 +120,14 @@ void TFrmMain::ConnectMenu()
     A->setCheckable(true);
     connect(A, &QAction::triggered, this, &TFrmMain::Pop_BGPosSubClick);
   }
-  // Looked up in the icon theme and drawn once the event loop runs: the tray icon comes first.
-  QTimer::singleShot(0, this, &TFrmMain::SetMenuPictures);
+  // The pictures wait until the event loop first has nothing to do: that is when the requests
+  // to the window system go out, the tray icon's among them.
+  if (auto* Dispatcher = QAbstractEventDispatcher::instance())
+    connect(
+        Dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+        [this] { QTimer::singleShot(0, this, &TFrmMain::SetPictures); }, Qt::SingleShotConnection);
+  else
+    QTimer::singleShot(0, this, &TFrmMain::SetPictures);
   FUi->Pop->setDefaultAction(FUi->Pop_ChangeBG);
   FUi->Pop_Resume->setVisible(false);
   connect(FUi->Pop, &QMenu::aboutToShow, this, &TFrmMain::PopPopup);
@@ -132,8 +139,11 @@ void TFrmMain::ConnectMenu()
   connect(FBalloonWait, &QTimer::timeout, this, &TFrmMain::ShowWaitingBalloons);
 }
 
-void TFrmMain::SetMenuPictures()
+// The menu's pictures from the icon theme, and the windows' icon (drawn from its SVG at every
+// size; windows made before, the tray icon's own, take it over).
+void TFrmMain::SetPictures()
 {
+  QApplication::setWindowIcon(AppIcon());
   const std::pair<QObject*, int> Pictures[] = {
       {FUi->Pop_ChangeBG, 20},   {FUi->Pop_Resume, 25},
       {FUi->Pop_Pause, 6},       {FUi->Pop_ClearBG, 10},

@@ -81,7 +81,7 @@ protected:
 private:
   void FormCreate();
   void ConnectMenu();
-  void SetMenuPictures();
+  void SetPictures();
   void ShowTrayIcon();
   void StartUpChange();
   void HonourAutoExit();

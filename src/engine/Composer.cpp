@@ -227,25 +227,25 @@ bool DrawPicture(const TComposeJob& Job, TComposeResult& Result, QImage& Target)
 
 // The calendar with its stamp for the job's desktop; a failure is kept to be reported only once
 // the picture is known to be drawn.
-struct TCalendarPart {
+struct TPreparedCalendar {
   std::unique_ptr<TCalendar> Calendar;
   TCalStamp Stamp;
   std::exception_ptr Failure;
 };
 
-TCalendarPart MakeCalendarPart(const TComposeJob& Job)
+TPreparedCalendar PrepareCalendar(const TComposeJob& Job)
 {
-  TCalendarPart Part;
+  TPreparedCalendar Prepared;
   if (Job.CalStylePath.empty())
-    return Part;
+    return Prepared;
   try {
-    Part.Calendar = std::make_unique<TCalendar>(Job.CalStylePath);
-    Part.Stamp = Part.Calendar->Stamp(QSize(Job.DeskWidth, Job.DeskHeight), Job.CalText, Job.CalX,
-                                      Job.CalY, Job.CalOpacity);
+    Prepared.Calendar = std::make_unique<TCalendar>(Job.CalStylePath);
+    Prepared.Stamp = Prepared.Calendar->Stamp(QSize(Job.DeskWidth, Job.DeskHeight), Job.CalText,
+                                              Job.CalX, Job.CalY, Job.CalOpacity);
   } catch (...) {
-    Part.Failure = std::current_exception();
+    Prepared.Failure = std::current_exception();
   }
-  return Part;
+  return Prepared;
 }
 } // namespace
 
@@ -270,12 +270,12 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
   // of its own while this one decodes the picture; the large buffers stay with this thread's
   // memory, which gives them back once freed. Should no thread be had, the calendar is drawn
   // here afterwards.
-  std::future<TCalendarPart> Stamping;
+  std::future<TPreparedCalendar> Stamping;
   if (!Job.CalStylePath.empty())
     Stamping = std::async(std::launch::async | std::launch::deferred,
-                          [&Job] { return MakeCalendarPart(Job); });
+                          [&Job] { return PrepareCalendar(Job); });
   const bool Drawn = DrawPicture(Job, Result, Target);
-  TCalendarPart Calendar = Stamping.valid() ? Stamping.get() : TCalendarPart();
+  TPreparedCalendar Calendar = Stamping.valid() ? Stamping.get() : TPreparedCalendar();
   if (!Drawn) {
     Result.Code = ncLoadFailed;
     return false;

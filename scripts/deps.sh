@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only when some are missing.
-# Usage: scripts/deps.sh [build|test|virtual]
+# Usage: scripts/deps.sh [build|test|virtual|bench]
 set -euo pipefail
 
 BUILD_PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
@@ -12,11 +12,14 @@ TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf
   openbox sway swaybg grim nodejs)
 # What ./run.sh --virtual needs: a virtual display, a window manager, a tray host, a screenshot.
 VIRTUAL_PKGS=(xvfb openbox trayer xdotool x11-apps x11-utils imagemagick)
+# What bench/run-all.sh needs beside the build: the peers it is measured against and its probes.
+BENCH_PKGS=(time libjpeg-turbo-progs libvips-tools xvfb trayer xdotool x11-utils bsdextrautils)
 
 want=("${BUILD_PKGS[@]}")
 case "${1:-build}" in
   test) want+=("${TEST_PKGS[@]}") ;;
   virtual) want+=("${VIRTUAL_PKGS[@]}") ;;
+  bench) want+=("${BENCH_PKGS[@]}") ;;
 esac
 
 missing=()

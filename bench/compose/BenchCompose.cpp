@@ -1,6 +1,8 @@
 // compose_bench PICTURE OUT.bmp WxH STYLE.cal RUNS: the composition as the running program does
 // it, where Qt and the fonts are already up: RUNS compositions in one process, printing the
-// median wall and CPU milliseconds of one.
+// median wall and CPU milliseconds of one. With RUNS 0 it composes once, then once more for
+// every line read from stdin, answering each with its wall and CPU milliseconds, so that a
+// script can interleave other programs' runs with the compositions of one process.
 
 #include "engine/Composer.h"
 
@@ -10,12 +12,50 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
+#include <string>
 #include <vector>
 
 namespace {
 double CpuMs()
 {
   return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+struct TTimed {
+  bool Ok = false;
+  double Wall = 0;
+  double Cpu = 0;
+};
+
+TTimed Compose(const TComposeJob& Job)
+{
+  TComposeResult Result;
+  const auto T0 = std::chrono::steady_clock::now();
+  const double C0 = CpuMs();
+  TTimed T;
+  T.Ok = ComposePicture(Job, Result) && Result.Code == ncNone;
+  T.Wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count();
+  T.Cpu = CpuMs() - C0;
+  if (!T.Ok)
+    std::fprintf(stderr, "compose_bench: notice %d\n", Result.Code);
+  return T;
+}
+
+int Serve(const TComposeJob& Job)
+{
+  if (!Compose(Job).Ok) // the first one also loads the fonts
+    return 1;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (std::string Line; std::getline(std::cin, Line);) {
+    const TTimed T = Compose(Job);
+    if (!T.Ok)
+      return 1;
+    std::printf("%.1f %.1f\n", T.Wall, T.Cpu);
+    std::fflush(stdout);
+  }
+  return 0;
 }
 } // namespace
 
@@ -38,21 +78,18 @@ int main(int argc, char** argv)
   Job.CalX = 0.75;
   Job.CalY = 0.08;
   Job.CalOpacity = 215;
-  const int Runs = std::max(1, std::atoi(argv[5]));
+  const int Runs = std::max(0, std::atoi(argv[5]));
+  if (Runs == 0)
+    return Serve(Job);
   std::vector<double> Wall, Cpu;
   for (int i = 0; i <= Runs; ++i) {
-    TComposeResult Result;
-    const auto T0 = std::chrono::steady_clock::now();
-    const double C0 = CpuMs();
-    if (!ComposePicture(Job, Result) || Result.Code != ncNone) {
-      std::fprintf(stderr, "compose_bench: notice %d\n", Result.Code);
+    const TTimed T = Compose(Job);
+    if (!T.Ok)
       return 1;
-    }
     if (i == 0) // the first one also loads the fonts
       continue;
-    Wall.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count());
-    Cpu.push_back(CpuMs() - C0);
+    Wall.push_back(T.Wall);
+    Cpu.push_back(T.Cpu);
   }
   std::sort(Wall.begin(), Wall.end());
   std::sort(Cpu.begin(), Cpu.end());

@@ -137,26 +137,47 @@ void TCalendar::LoadFromFile(const std::string& FileName)
 
 void TCalendar::Draw(QImage& Target, const std::string& Text, double X, double Y, int Opacity) const
 {
-  if (FStyleImage.isNull() || Target.isNull())
+  if (Target.isNull())
+    throw ECalendarError("no calendar style loaded");
+  const TCalStamp S = Stamp(Target.size(), Text, X, Y, Opacity);
+  Blend(S, Target);
+}
+
+TCalStamp TCalendar::Stamp(const QSize& TargetSize, const std::string& Text, double X, double Y,
+                           int Opacity) const
+{
+  if (FStyleImage.isNull() || TargetSize.isEmpty())
+    throw ECalendarError("no calendar style loaded");
+  const QPoint Corner(RoundedFraction(TargetSize.width(), X),
+                      RoundedFraction(TargetSize.height(), Y));
+  // Only the part of the style that lands on the target is copied and drawn on, so that a large
+  // style costs no more than the target.
+  const QRect Visible = QRect(-Corner, TargetSize).intersected(FStyleImage.rect());
+  TCalStamp S;
+  if (Visible.isEmpty())
+    return S;
+  S.Work = FStyleImage.copy(Visible);
+  if (S.Work.format() != QImage::Format_RGB32)
+    S.Work = S.Work.convertToFormat(QImage::Format_RGB32);
+  if (S.Work.isNull())
+    throw ECalendarError("out of memory for the calendar");
+  const int Today = TodayNumber();
+  DrawItem(S.Work, Visible.topLeft(), FHeader.DayItem, DayText(Today));
+  DrawItem(S.Work, Visible.topLeft(), FHeader.MonthItem, MonthText(Today));
+  DrawItem(S.Work, Visible.topLeft(), FHeader.TextItem, Text);
+  S.Corner = Corner + Visible.topLeft();
+  S.Opacity = std::clamp(Opacity, 0, 255);
+  return S;
+}
+
+void TCalendar::Blend(const TCalStamp& Stamp, QImage& Target) const
+{
+  if (Target.isNull())
     throw ECalendarError("no calendar style loaded");
   if (Target.depth() < 16) // palette targets cannot hold the mixed colours
     Target = Target.convertToFormat(QImage::Format_RGB888);
-  const QPoint Corner(RoundedFraction(Target.width(), X), RoundedFraction(Target.height(), Y));
-  // Only the part of the style that lands on the target is copied and drawn on, so that a large
-  // style costs no more than the target.
-  const QRect Visible = QRect(-Corner, Target.size()).intersected(FStyleImage.rect());
-  if (Visible.isEmpty())
-    return;
-  QImage Work = FStyleImage.copy(Visible);
-  if (Work.format() != QImage::Format_RGB32)
-    Work = Work.convertToFormat(QImage::Format_RGB32);
-  if (Work.isNull())
-    throw ECalendarError("out of memory for the calendar");
-  const int Today = TodayNumber();
-  DrawItem(Work, Visible.topLeft(), FHeader.DayItem, DayText(Today));
-  DrawItem(Work, Visible.topLeft(), FHeader.MonthItem, MonthText(Today));
-  DrawItem(Work, Visible.topLeft(), FHeader.TextItem, Text);
-  BlendOnto(Work, Target, std::clamp(Opacity, 0, 255), Corner + Visible.topLeft());
+  if (!Stamp.Work.isNull())
+    BlendOnto(Stamp.Work, Target, Stamp.Opacity, Stamp.Corner);
 }
 
 void TCalendar::DrawItem(QImage& Work, const QPoint& Origin, const TCalTextItem& Item,

@@ -4,6 +4,8 @@
 // today's date, onto a bitmap.
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,14 @@ struct TCalHeader {
   std::string InfoRemark;
 };
 
+// The style with its texts drawn, for a target of a given size: Work is null when the style
+// lands outside the target.
+struct TCalStamp {
+  QImage Work;   // RGB32, the visible part of the style
+  QPoint Corner; // where Work's top-left pixel lands on the target
+  int Opacity = 255;
+};
+
 class TCalendar {
 public:
   static constexpr int HeaderSize = 3444;
@@ -45,6 +55,11 @@ public:
   // Stamps the style with today's date onto Target, its top-left corner at the fractions X, Y
   // of Target's size; Opacity 0 (invisible) .. 255 (opaque).
   void Draw(QImage& Target, const std::string& Text, double X, double Y, int Opacity) const;
+  // Draw in two steps: the stamp needs only the target's size (it draws the texts, which is
+  // where the fonts get loaded), so it can be made while the target is still being composed.
+  TCalStamp Stamp(const QSize& TargetSize, const std::string& Text, double X, double Y,
+                  int Opacity) const;
+  void Blend(const TCalStamp& Stamp, QImage& Target) const;
 
   const std::string& Name() const { return FName; }
   const std::string& InfoText() const { return FHeader.InfoText; }

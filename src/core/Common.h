@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QImage;
@@ -71,7 +72,7 @@ void DoneSharedState();
 
 std::string LanguageFilePath(const std::string& Name);
 std::string CalStylePath(const std::string& Name); // empty for an empty name
-int PictureKind(const std::string& FileName);      // 0 JPEG, 1 BMP, 2 GIF, 3 PNG, -1 other
+int PictureKind(std::string_view FileName);        // 0 JPEG, 1 BMP, 2 GIF, 3 PNG, -1 other
 std::vector<std::string> ListLanguages();          // sorted, case-insensitive, no duplicates
 std::vector<std::string> ListCalStyles();
 std::string LangText(const std::string& Key);

@@ -73,10 +73,11 @@ std::vector<std::string> ListProgramFiles(const char* Folder, std::string_view E
   return Names;
 }
 
-bool EndsWith(const std::string& Lower, std::string_view Suffix)
+// Suffix in lower case; the name's letters A to Z match either case.
+bool EndsWithAZ(std::string_view Name, std::string_view Suffix)
 {
-  return Lower.size() >= Suffix.size() &&
-         Lower.compare(Lower.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
+  return Name.size() >= Suffix.size() &&
+         SameTextAZ(Name.substr(Name.size() - Suffix.size()), Suffix);
 }
 
 } // namespace
@@ -91,16 +92,16 @@ std::string CalStylePath(const std::string& Name)
   return Name.empty() ? std::string() : ProgramFile("calendars", Name, ".cal");
 }
 
-int PictureKind(const std::string& FileName)
+// Asked for every name a scan meets, so it copies nothing.
+int PictureKind(std::string_view FileName)
 {
-  const std::string Lower = LowerAZ(FileName);
-  if (EndsWith(Lower, ".jpg") || EndsWith(Lower, ".jpeg"))
+  if (EndsWithAZ(FileName, ".jpg") || EndsWithAZ(FileName, ".jpeg"))
     return 0;
-  if (EndsWith(Lower, ".bmp"))
+  if (EndsWithAZ(FileName, ".bmp"))
     return 1;
-  if (EndsWith(Lower, ".gif"))
+  if (EndsWithAZ(FileName, ".gif"))
     return 2;
-  if (EndsWith(Lower, ".png"))
+  if (EndsWithAZ(FileName, ".png"))
     return 3;
   return -1;
 }

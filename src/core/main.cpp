@@ -8,7 +8,6 @@
 #include "platform/Class_SingleInstance.h"
 #include "platform/NativePlatform.h"
 #include "platform/ShutdownSignals.h"
-#include "shell/Class_ImageList.h"
 #include "shell/Form_Main.h"
 
 #include <QApplication>
@@ -96,6 +95,9 @@ int main(int argc, char* argv[])
   if (Line.Action != TCommandLine::clRun)
     return RunCommandLine(argc, argv, Line);
 
+  // The hidden main window's menu bar only holds the tray menu: looking for a global menu bar
+  // on the session bus (and starting one when there is no bus) would be for nothing.
+  QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   // Qt needs its application object before the folders can be found; everything else follows
   // the start-up order.
   QApplication App(argc, argv);
@@ -104,7 +106,6 @@ int main(int argc, char* argv[])
   QApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
   QApplication::setDesktopFileName(QStringLiteral("wendelo"));
   QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setWindowIcon(AppIcon());
   InstallPlatform(CreateNativePlatform());
   InitSharedState();
 

@@ -3,6 +3,7 @@
 #include "data/TextUtil.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 const char* const NotAllowed =
@@ -35,6 +36,73 @@ int TExStringList::Add(const std::string& S)
   return Index;
 }
 
+namespace {
+char FoldedAZ(char C)
+{
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+// Each string's folded form, made once into one buffer, so that the sort compares keys with
+// memcmp instead of folding the same bytes again in every comparison.
+class TSortKeys {
+public:
+  explicit TSortKeys(const std::vector<std::string>& Items)
+  {
+    size_t Total = 0;
+    for (const std::string& S : Items)
+      Total += S.size();
+    FBytes.reserve(Total);
+    FKeys.reserve(Items.size());
+    for (const std::string& S : Items) {
+      FKeys.push_back({FBytes.size(), S.size()});
+      for (const char C : S)
+        FBytes.push_back(FoldedAZ(C));
+    }
+  }
+  // Indexes of Items in the list's order, equal strings in their original order.
+  std::vector<size_t> Order() const
+  {
+    std::vector<size_t> Index(FKeys.size());
+    for (size_t I = 0; I < Index.size(); ++I)
+      Index[I] = I;
+    std::stable_sort(Index.begin(), Index.end(),
+                     [this](size_t A, size_t B) { return Compare(A, B) < 0; });
+    return Index;
+  }
+  int Compare(size_t A, size_t B) const
+  {
+    const TKey& KA = FKeys[A];
+    const TKey& KB = FKeys[B];
+    const int C = std::memcmp(FBytes.data() + KA.Offset, FBytes.data() + KB.Offset,
+                              std::min(KA.Size, KB.Size));
+    if (C != 0 || KA.Size == KB.Size)
+      return C;
+    return KA.Size < KB.Size ? -1 : 1;
+  }
+
+private:
+  struct TKey {
+    size_t Offset;
+    size_t Size;
+  };
+  std::string FBytes;
+  std::vector<TKey> FKeys;
+};
+
+// The batch sorted by CompareTextAZ, duplicates after the first dropped.
+std::vector<std::string> SortedUnique(std::vector<std::string>& Items)
+{
+  const TSortKeys Keys(Items);
+  const std::vector<size_t> Order = Keys.Order();
+  std::vector<std::string> Sorted;
+  Sorted.reserve(Order.size());
+  for (size_t I = 0; I < Order.size(); ++I)
+    if (I == 0 || Keys.Compare(Order[I - 1], Order[I]) != 0)
+      Sorted.push_back(std::move(Items[Order[I]]));
+  return Sorted;
+}
+} // namespace
+
 // Sorting the batch once and merging it in gives what adding one by one gives: among equal
 // strings the one added first stays, whether it was in the list before or came earlier in Items.
 void TExStringList::AddMany(std::vector<std::string> Items)
@@ -44,14 +112,17 @@ void TExStringList::AddMany(std::vector<std::string> Items)
       Add(S);
     return;
   }
-  const auto Less = [this](const std::string& A, const std::string& B) {
-    return Compare(A, B) < 0;
-  };
-  const auto Same = [this](const std::string& A, const std::string& B) {
-    return Compare(A, B) == 0;
-  };
-  std::stable_sort(Items.begin(), Items.end(), Less);
-  Items.erase(std::unique(Items.begin(), Items.end(), Same), Items.end());
+  if (!CaseSensitive)
+    Items = SortedUnique(Items);
+  else {
+    const auto Less = [](const std::string& A, const std::string& B) { return A < B; };
+    std::stable_sort(Items.begin(), Items.end(), Less);
+    Items.erase(std::unique(Items.begin(), Items.end()), Items.end());
+  }
+  if (FItems.empty()) {
+    FItems = std::move(Items);
+    return;
+  }
   std::vector<std::string> Merged;
   Merged.reserve(FItems.size() + Items.size());
   auto Old = FItems.begin();

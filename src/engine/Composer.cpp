@@ -3,6 +3,7 @@
 #include "calendar/Class_Calendar.h"
 #include "core/FailureLog.h"
 #include "engine/BmpCodec.h"
+#include "engine/Class_RowPipe.h"
 #include "engine/PictureLimits.h"
 #include "engine/PictureLoader.h"
 #include "engine/Placement.h"
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -206,6 +209,46 @@ QSize DecodeSizeFor(const TComposeJob& Job, const QSize& Full)
 }
 } // namespace
 
+namespace {
+// Streamed where the reader can, else decoded whole first. False when the picture does not load.
+bool DrawPicture(const TComposeJob& Job, TComposeResult& Result, QImage& Target)
+{
+  TStreamComposer Stream(Job, Result, Target);
+  TRowPipe Pipe(Stream); // the rows are drawn beside the decoding of the next ones
+  const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
+  const TStreamResult Streamed = StreamPictureFile(Job.FileName, Pipe, Wanted);
+  if (Streamed == TStreamResult::Done) {
+    Pipe.Finish();
+    Stream.Finish();
+    return true;
+  }
+  return Streamed != TStreamResult::Failed && DrawWholePicture(Job, Result, Target);
+}
+
+// The calendar with its stamp for the job's desktop; a failure is kept to be reported only once
+// the picture is known to be drawn.
+struct TPreparedCalendar {
+  std::unique_ptr<TCalendar> Calendar;
+  TCalStamp Stamp;
+  std::exception_ptr Failure;
+};
+
+TPreparedCalendar PrepareCalendar(const TComposeJob& Job)
+{
+  TPreparedCalendar Prepared;
+  if (Job.CalStylePath.empty())
+    return Prepared;
+  try {
+    Prepared.Calendar = std::make_unique<TCalendar>(Job.CalStylePath);
+    Prepared.Stamp = Prepared.Calendar->Stamp(QSize(Job.DeskWidth, Job.DeskHeight), Job.CalText,
+                                              Job.CalX, Job.CalY, Job.CalOpacity);
+  } catch (...) {
+    Prepared.Failure = std::current_exception();
+  }
+  return Prepared;
+}
+} // namespace
+
 void DrawByRule(TBGPos Rule, const QImage& Source, QImage& Target, const QRect& Rect,
                 uint32_t DeskColor)
 {
@@ -223,20 +266,25 @@ bool ComposePicture(const TComposeJob& Job, TComposeResult& Result)
 {
   Result.Code = ncNone;
   QImage Target;
-  TStreamComposer Stream(Job, Result, Target);
-  const auto Wanted = [&Job](const QSize& Full) { return DecodeSizeFor(Job, Full); };
-  const TStreamResult Streamed = StreamPictureFile(Job.FileName, Stream, Wanted);
-  if (Streamed == TStreamResult::Done)
-    Stream.Finish();
-  if (Streamed == TStreamResult::Failed ||
-      (Streamed != TStreamResult::Done && !DrawWholePicture(Job, Result, Target))) {
+  // The calendar's texts are drawn (the first text a process draws loads the fonts) on a thread
+  // of its own while this one decodes the picture; the large buffers stay with this thread's
+  // memory, which gives them back once freed. Should no thread be had, the calendar is drawn
+  // here afterwards.
+  std::future<TPreparedCalendar> Stamping;
+  if (!Job.CalStylePath.empty())
+    Stamping = std::async(std::launch::async | std::launch::deferred,
+                          [&Job] { return PrepareCalendar(Job); });
+  const bool Drawn = DrawPicture(Job, Result, Target);
+  TPreparedCalendar Calendar = Stamping.valid() ? Stamping.get() : TPreparedCalendar();
+  if (!Drawn) {
     Result.Code = ncLoadFailed;
     return false;
   }
   if (!Job.CalStylePath.empty()) {
     try {
-      const TCalendar Calendar(Job.CalStylePath);
-      Calendar.Draw(Target, Job.CalText, Job.CalX, Job.CalY, Job.CalOpacity);
+      if (Calendar.Failure)
+        std::rethrow_exception(Calendar.Failure);
+      Calendar.Calendar->Blend(Calendar.Stamp, Target);
     } catch (...) {
       LogCurrentFailure("the calendar");
       Result.Code = ncCalendarFailed;

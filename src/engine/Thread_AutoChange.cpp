@@ -80,7 +80,7 @@ void TThdAutoChange::ScanFolder(const std::string& Path, bool SubFolders)
   TFolderScan(*this).Walk(Path, SubFolders, FFound);
 }
 
-bool TThdAutoChange::AcceptFolder(const std::string& Name) const
+bool TThdAutoChange::AcceptFolder(std::string_view Name) const
 {
   if (Name == "." || Name == "..")
     return false;
@@ -91,12 +91,12 @@ bool TThdAutoChange::AcceptFolder(const std::string& Name) const
   return true;
 }
 
-bool TThdAutoChange::AcceptFileName(const std::string& Name) const
+bool TThdAutoChange::AcceptFileName(std::string_view Name) const
 {
   return PictureKind(Name) != -1;
 }
 
-bool TThdAutoChange::AcceptFile(const std::string& Name, int64_t Size) const
+bool TThdAutoChange::AcceptFile(std::string_view Name, int64_t Size) const
 {
   return Size >= FSkipSize && AcceptFileName(Name);
 }

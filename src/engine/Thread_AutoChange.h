@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TThdAutoChange : public QThread, private TFolderScan::TFilter {
@@ -35,8 +36,8 @@ public:
   // The collected pictures, sorted and free of duplicates; valid after Execute.
   const TExStringList& Files() const { return FFiles; }
 
-  bool AcceptFolder(const std::string& Name) const override;
-  bool AcceptFile(const std::string& Name, int64_t Size) const override;
+  bool AcceptFolder(std::string_view Name) const override;
+  bool AcceptFile(std::string_view Name, int64_t Size) const override;
 
 signals:
   // On the main thread, after the completion step and the end of the thread.
@@ -46,7 +47,7 @@ protected:
   void run() override;
 
 private:
-  bool AcceptFileName(const std::string& Name) const override;
+  bool AcceptFileName(std::string_view Name) const override;
   void ScanFolder(const std::string& Path, bool SubFolders);
   void ScanFinished();
   void Complete();

@@ -6,19 +6,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TFolderScan {
 public:
-  // The walk's questions to its owner, asked on the walking thread.
+  // The walk's questions to its owner, asked on the walking threads, several at once.
   class TFilter {
   public:
     virtual ~TFilter() = default;
     // A subfolder met during the walk; the folder the walk starts in is always entered.
-    virtual bool AcceptFolder(const std::string& Name) const = 0;
+    virtual bool AcceptFolder(std::string_view Name) const = 0;
     // Asked before anything else is learnt of a file, so that rejected names cost no system call.
-    virtual bool AcceptFileName(const std::string& Name) const = 0;
-    virtual bool AcceptFile(const std::string& Name, int64_t Size) const = 0;
+    virtual bool AcceptFileName(std::string_view Name) const = 0;
+    virtual bool AcceptFile(std::string_view Name, int64_t Size) const = 0;
   };
 
   explicit TFolderScan(const TFilter& Filter) : FFilter(Filter) {}

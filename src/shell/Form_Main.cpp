@@ -20,6 +20,7 @@
 #include "ui/FormTexts.h"
 #include "ui_Form_Main.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -122,6 +123,30 @@ void TFrmMain::ConnectMenu()
     A->setCheckable(true);
     connect(A, &QAction::triggered, this, &TFrmMain::Pop_BGPosSubClick);
   }
+  // The pictures wait until the event loop first has nothing to do: that is when the requests
+  // to the window system go out, the tray icon's among them.
+  if (auto* Dispatcher = QAbstractEventDispatcher::instance())
+    connect(
+        Dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+        [this] { QTimer::singleShot(0, this, &TFrmMain::SetPictures); }, Qt::SingleShotConnection);
+  else
+    QTimer::singleShot(0, this, &TFrmMain::SetPictures);
+  FUi->Pop->setDefaultAction(FUi->Pop_ChangeBG);
+  FUi->Pop_Resume->setVisible(false);
+  connect(FUi->Pop, &QMenu::aboutToShow, this, &TFrmMain::PopPopup);
+  connect(FTimerBG, &TTimer::timeout, this, &TFrmMain::TimerBGTimer);
+  connect(FTimerCal, &TTimer::timeout, this, &TFrmMain::TimerCalTimer);
+  connect(FClickDelay, &QTimer::timeout, this, &TFrmMain::TrayIconClick);
+  connect(FTrayIcon, &QSystemTrayIcon::activated, this, &TFrmMain::OnTrayActivated);
+  connect(FTrayRetry, &QTimer::timeout, this, &TFrmMain::ShowTrayIcon);
+  connect(FBalloonWait, &QTimer::timeout, this, &TFrmMain::ShowWaitingBalloons);
+}
+
+// The menu's pictures from the icon theme, and the windows' icon (drawn from its SVG at every
+// size; windows made before, the tray icon's own, take it over).
+void TFrmMain::SetPictures()
+{
+  QApplication::setWindowIcon(AppIcon());
   const std::pair<QObject*, int> Pictures[] = {
       {FUi->Pop_ChangeBG, 20},         {FUi->Pop_Resume, 25},   {FUi->Pop_Pause, 6},
       {FUi->Pop_ClearBG, 10},          {FUi->Pop_FavBG, 13},    {FUi->Pop_Recent, 18},
@@ -137,15 +162,6 @@ void TFrmMain::ConnectMenu()
     else
       static_cast<QAction*>(Item)->setIcon(MenuPicture(Index));
   }
-  FUi->Pop->setDefaultAction(FUi->Pop_ChangeBG);
-  FUi->Pop_Resume->setVisible(false);
-  connect(FUi->Pop, &QMenu::aboutToShow, this, &TFrmMain::PopPopup);
-  connect(FTimerBG, &TTimer::timeout, this, &TFrmMain::TimerBGTimer);
-  connect(FTimerCal, &TTimer::timeout, this, &TFrmMain::TimerCalTimer);
-  connect(FClickDelay, &QTimer::timeout, this, &TFrmMain::TrayIconClick);
-  connect(FTrayIcon, &QSystemTrayIcon::activated, this, &TFrmMain::OnTrayActivated);
-  connect(FTrayRetry, &QTimer::timeout, this, &TFrmMain::ShowTrayIcon);
-  connect(FBalloonWait, &QTimer::timeout, this, &TFrmMain::ShowWaitingBalloons);
 }
 
 void TFrmMain::FormCreate()

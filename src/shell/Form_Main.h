@@ -82,6 +82,7 @@ protected:
 private:
   void FormCreate();
   void ConnectMenu();
+  void SetPictures();
   void ShowTrayIcon();
   void StartUpChange();
   void HonourAutoExit();

@@ -131,8 +131,8 @@ void TestExStringList::addKeepsOrderWithoutDuplicates()
   QCOMPARE(Entries(L), entries);
 }
 
-// Many paths at once, with case variants inside the batch and against entries already held,
-// give the very list that adding them one by one gives.
+// Many paths at once, with case variants inside the batch and against entries already held (or
+// into an empty list), give the very list that adding them one by one gives.
 void TestExStringList::addManyEqualsAddOneByOne()
 {
   std::mt19937 Random(20240229);
@@ -149,7 +149,7 @@ void TestExStringList::addManyEqualsAddOneByOne()
   for (int Round = 0; Round < 20; ++Round) {
     std::vector<std::string> Held;
     std::vector<std::string> Batch;
-    for (int I = 0; I < 40; ++I)
+    for (int I = 0; I < (Round % 2 ? 40 : 0); ++I)
       Held.push_back(Path());
     for (int I = 0; I < 400; ++I)
       Batch.push_back(Path());

@@ -7,9 +7,13 @@
 #include "engine/Thread_AutoChange.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
+#include <set>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +33,33 @@ QStringList Collect(const TScanTree& Tree, const QStringList& Records, int SkipS
   return Result;
 }
 
+// A walk of one thread with a stack, in directory order, entering each folder (by device and
+// inode) through the first path that reaches it: the pictures ending in .jpg, relative to Base.
+QStringList WalkOfOneThread(const QString& Root, const QString& Base)
+{
+  QStringList Found;
+  std::set<std::pair<dev_t, ino_t>> Entered;
+  std::vector<QString> Pending{Root};
+  while (!Pending.empty()) {
+    const QString Path = Pending.back();
+    Pending.pop_back();
+    struct stat St;
+    if (stat(QFile::encodeName(Path).constData(), &St) != 0 || !S_ISDIR(St.st_mode) ||
+        !Entered.insert({St.st_dev, St.st_ino}).second)
+      continue;
+    QDirIterator It(Path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (It.hasNext()) {
+      It.next();
+      const QFileInfo Info = It.fileInfo();
+      if (Info.isDir())
+        Pending.push_back(Path + Info.fileName() + "/");
+      else if (Info.isFile() && Info.fileName().endsWith(".jpg"))
+        Found << (Path + Info.fileName()).mid(Base.size());
+    }
+  }
+  return Found;
+}
+
 QStringList SortedLikeTheList(QStringList Paths)
 {
   std::sort(Paths.begin(), Paths.end(), [](const QString& A, const QString& B) {
@@ -45,6 +76,7 @@ private slots:
   void collects_data();
   void collects();
   void linksAreFollowedButLoopsEnd();
+  void sharedFolderCountsUnderTheFirstPath();
   void entriesThatAreNoReadablePictures();
   void unreadableEntriesAreSkipped();
 };
@@ -133,6 +165,28 @@ void TestFolderScan::linksAreFollowedButLoopsEnd()
                               "A/other.png", "A/sub/q.jpg"}));
   // The loop is met again through a listed folder that is itself a link.
   QCOMPARE(Collect(Tree, {"us:A/sub/up"}, 20480).size(), 6);
+}
+
+// Links lead to one folder from folders far apart, in a tree wide enough that its folders are
+// read by several threads at once: the folder counts under the path that a walk of one thread
+// meets first, whichever thread read it.
+void TestFolderScan::sharedFolderCountsUnderTheFirstPath()
+{
+  TScanTree Tree;
+  QStringList Files{"Shared/s.jpg", "Shared/deep/t.jpg"};
+  for (int I = 0; I < 60; ++I)
+    Files << QStringLiteral("A/F%1/G/p%1.jpg").arg(I);
+  QVERIFY(Tree.AddFiles(Files));
+  for (int I = 0; I < 60; I += 7) {
+    const QString Link = QStringLiteral("A/F%1/G/shared").arg(I);
+    QVERIFY(symlink("../../../Shared", Tree.Path(Link).c_str()) == 0);
+  }
+  QVERIFY(symlink("..", Tree.Path("A/F5/G/up").c_str()) == 0); // a loop among them
+  const QString Root = QString::fromStdString(Tree.Root());
+  const QStringList Expected = WalkOfOneThread(Root + "A/", Root);
+  QCOMPARE(Expected.size(), 62);
+  for (int Round = 0; Round < 5; ++Round)
+    QCOMPARE(Collect(Tree, {"us:A"}, 0), SortedLikeTheList(Expected));
 }
 
 void TestFolderScan::entriesThatAreNoReadablePictures()

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 int Usage(const QString& Why)
@@ -119,9 +120,12 @@ int main(int argc, char** argv)
     std::printf("rule=%s x=%d y=%d w=%d h=%d\n", RuleName(Result.Rule), R.x(), R.y(), R.width(),
                 R.height());
   }
-  if (!Ok || Result.Code != ncNone) {
+  const int Code = Ok && Result.Code == ncNone ? 0 : 1;
+  if (Code != 0)
     std::printf("notice=%d\n", Result.Code == ncNone ? ncUnexpected : Result.Code);
-    return 1;
-  }
-  return 0;
+  // The bitmap is written and synced; what the application's teardown would do is free memory,
+  // and for the font configuration it would first parse it (also when no calendar loaded it).
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(Code);
 }

@@ -10,6 +10,9 @@ class QObject;
 
 inline constexpr int UM_NOTICE = 0x046B;
 inline constexpr int UM_SETTINGS_CHANGED = 0x052D;
+// UM_SETTINGS_CHANGED's wParam: the low byte is non-zero when the calendar changed; this bit is
+// set when the monitor mode changed.
+inline constexpr intptr_t MonitorModeChangedFlag = 0x100;
 inline constexpr int UM_RETRANSLATE = 0x05F3;
 
 class TMessageEvent : public QEvent {

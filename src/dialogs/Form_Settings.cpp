@@ -692,8 +692,10 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetTimeInterval(Minutes * 60 + SpinValue(FUi->SpinSec));
   if (const int Sequence = RadioIndex(FUi->RdSequence); Sequence >= 0)
     Settings->SetSequence(static_cast<TBGSequence>(Sequence));
+  const TMonitorMode OldMonitorMode = Settings->MonitorMode();
   if (const int Monitors = RadioIndex(FUi->RdMonitors); Monitors >= 0)
     Settings->SetMonitorMode(static_cast<TMonitorMode>(Monitors));
+  const bool MonitorModeChanged = Settings->MonitorMode() != OldMonitorMode;
   Settings->SetMatchOrientation(FUi->ChkMatchOrientation->isChecked());
   Settings->SetFavBG(Std(FUi->EdtFavBG->text()));
   if (const int Position = FUi->CmbBGPos->currentIndex(); Position >= 0) {
@@ -730,7 +732,8 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetLanguage(FUi->CmbLanguage->currentIndex() >= 0 ? Std(FUi->CmbLanguage->currentText())
                                                               : Std(FSavedLanguage));
 
-  SendMessageTo(MainForm(), UM_SETTINGS_CHANGED, CalendarChanged ? 1 : 0, 0);
+  SendMessageTo(MainForm(), UM_SETTINGS_CHANGED,
+                (CalendarChanged ? 1 : 0) | (MonitorModeChanged ? MonitorModeChangedFlag : 0), 0);
 }
 
 void TFrmSettings::BitBtnOKClick()

@@ -162,11 +162,13 @@ void ShowBackground(const std::string& FileName, bool Counted)
 
 void ChangeBackground(const std::string& FileName)
 {
+  // The current picture drawn again (a new calendar style or position) keeps each monitor's
+  // own; another picture chosen by name (favourite, recent list) goes on every monitor.
+  const bool Again = SameTextAZ(FileName, Settings->CurBGFile());
   Settings->SetCurBGFile(FileName);
   Settings->AddRecentBG(FileName);
-  // A picture chosen by name (favourite, recent list, a command) goes on every monitor.
   const size_t Monitors = MonitorsWithOwnPicture().size();
-  if (Monitors > 0)
+  if (Monitors > 0 && !(Again && Settings->MonitorBGFiles().size() == Monitors))
     Settings->SetMonitorBGFiles(std::vector<std::string>(Monitors, FileName));
   ShowBackground(FileName, true);
 }

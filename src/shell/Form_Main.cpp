@@ -385,6 +385,10 @@ void TFrmMain::HandleSettingsChanged(intptr_t WParam)
 {
   ApplyTimerInterval();
   RegisterHotKeys();
+  if ((WParam & MonitorModeChangedFlag) != 0 && !Settings->CurBGFile().empty()) {
+    ApplyMonitorMode();
+    return;
+  }
   if (!Settings->CurBGFile().empty() && (WParam & 0xFF) != 0)
     ChangeBackground(Settings->CurBGFile());
 }

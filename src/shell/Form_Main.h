@@ -100,6 +100,7 @@ private:
   void ScreenModeItemClick();
   void CheckCurrentScreenMode();
   void CheckMonitorMode();
+  void ApplyMonitorMode();
   void ShowNotice(const std::string& Title, const std::string& Fmt,
                   const std::vector<TFormatArg>& Args, int Icon);
   void HandleNotice(int Code, const std::string& Detail = {});

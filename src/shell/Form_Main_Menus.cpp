@@ -90,9 +90,14 @@ void TFrmMain::Pop_MonitorModeClick()
   if (Mode == Settings->MonitorMode())
     return;
   Settings->SetMonitorMode(Mode);
+  ApplyMonitorMode();
+}
+
+void TFrmMain::ApplyMonitorMode()
+{
   // Each monitor gets pictures of its own at once; back to one picture, the current one spans
-  // them again, which is no change.
-  if (Mode == mmEach)
+  // them again, which is no change (a calendar changed at the same time is drawn with it).
+  if (Settings->MonitorMode() == mmEach)
     Pop_ChangeBGClick();
   else if (!Settings->CurBGFile().empty())
     RecomposeBackground();

@@ -540,7 +540,9 @@ void TestChangeBackground::pictureOnEachMonitor()
   QCOMPARE(Settings->ChangeCount(), 1);
   QCOMPARE(Decoded(ReadBytes(BgFile())).convertToFormat(QImage::Format_RGB32), Bg);
 
-  ChangeBackground(Wide); // a picture chosen by name goes on every monitor
+  ChangeBackground(Tall); // the current picture drawn again keeps each monitor's own
+  QCOMPARE(Settings->MonitorBGFiles(), (std::vector<std::string>{Wide, Tall}));
+  ChangeBackground(Wide); // another picture chosen by name goes on every monitor
   QCOMPARE(Settings->MonitorBGFiles(), (std::vector<std::string>{Wide, Wide}));
 
   Settings->SetMonitorBGFiles({Pic("gone.png").toStdString(), Tall});

@@ -273,6 +273,11 @@ void TestFrmMain::monitorModes()
   QCOMPARE(FPlatform->FakeWallpaper->Calls.size(), Calls + 1); // composed again, not changed
   QCOMPARE(Settings->CurBGFile(), Std(Picture));
   QCOMPARE(Settings->ChangeCount(), 0);
+
+  // The settings dialog's choice of one picture is taken at once too.
+  SendMessageTo(Form.get(), UM_SETTINGS_CHANGED, MonitorModeChangedFlag);
+  QCOMPARE(FPlatform->FakeWallpaper->Calls.size(), Calls + 2);
+  QCOMPARE(Settings->ChangeCount(), 0);
 }
 
 void TestFrmMain::pauseAndResume()

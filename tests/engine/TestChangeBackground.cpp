@@ -554,6 +554,13 @@ void TestChangeBackground::pictureOnEachMonitor()
   ChangeBackground(Tall);
   QCOMPARE(Decoded(ReadBytes(BgFile())).convertToFormat(QImage::Format_RGB32),
            Alone(Tall, 1880, 1000));
+
+  // A picture on each of one monitor is the design's picture, exactly.
+  Settings->SetMonitorMode(mmEach);
+  Fake->FakeDesktop->MonitorRects.clear();
+  ChangeBackground(Wide);
+  QCOMPARE(Decoded(ReadBytes(BgFile())).convertToFormat(QImage::Format_RGB32),
+           Alone(Wide, 1880, 1000));
 }
 
 QTEST_MAIN(TestChangeBackground)

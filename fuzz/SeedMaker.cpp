@@ -76,6 +76,9 @@ void SettingsSeeds()
                 "ais");
   S.SetAutoRun(false);
   S.SetChangeCount(-2147483647 - 1);
+  S.SetMonitorMode(mmEach);
+  S.SetMatchOrientation(false);
+  S.SetMonitorBGFiles({"/left.jpg", "/right tall.png"});
   Write("settings", "changed.cfg", FromStd(S.SaveToText()));
   // Every kind of value the object text has, most of them not settings.
   Write("settings", "kinds.cfg",

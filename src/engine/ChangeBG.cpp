@@ -90,15 +90,18 @@ TMonitorComposeJob MonitorJobFromSettings(const std::vector<TMonitorRect>& Monit
   return Job;
 }
 
+// Hands a composition's notice code on, also when the composition raises.
+struct TCodeOut {
+  TComposeResult& R;
+  int32_t& C;
+  ~TCodeOut() { C = R.Code; }
+};
+
 bool ComposeEachMonitor(const std::vector<TMonitorRect>& Monitors, const std::string& TargetFile,
                         int32_t& Code, std::string& Failed)
 {
   TComposeResult Result;
-  struct TCodeOut { // hands the code on also when the composition raises
-    TComposeResult& R;
-    int32_t& C;
-    ~TCodeOut() { C = R.Code; }
-  } Out{Result, Code};
+  const TCodeOut Out{Result, Code};
   return ComposeMonitors(MonitorJobFromSettings(Monitors, TargetFile), Result, &Failed);
 }
 } // namespace
@@ -117,15 +120,16 @@ std::vector<TMonitorRect> MonitorsWithOwnPicture()
 namespace {
 // Composes FileName for the desktop as it is now and makes it the wallpaper. Counted is a change
 // the user sees as one (the count and the day of the last change move); a new composition of the
-// current picture for a changed screen is not.
-void ShowBackground(const std::string& FileName, bool Counted)
+// current picture for a changed screen is not. Monitors: MonitorsWithOwnPicture, as the caller
+// found them.
+void ShowBackground(const std::string& FileName, bool Counted,
+                    const std::vector<TMonitorRect>& Monitors)
 {
   const std::string Target = DataDir + "bg.bmp";
   int32_t Code = ncNone;
   bool Ok = false;
   std::string Detail;
   try {
-    const std::vector<TMonitorRect> Monitors = MonitorsWithOwnPicture();
     Ok = Monitors.empty() ? ComposeBackground(FileName, Target, Code)
                           : ComposeEachMonitor(Monitors, Target, Code, Detail);
   } catch (...) {
@@ -167,10 +171,10 @@ void ChangeBackground(const std::string& FileName)
   const bool Again = SameTextAZ(FileName, Settings->CurBGFile());
   Settings->SetCurBGFile(FileName);
   Settings->AddRecentBG(FileName);
-  const size_t Monitors = MonitorsWithOwnPicture().size();
-  if (Monitors > 0 && !(Again && Settings->MonitorBGFiles().size() == Monitors))
-    Settings->SetMonitorBGFiles(std::vector<std::string>(Monitors, FileName));
-  ShowBackground(FileName, true);
+  const std::vector<TMonitorRect> Monitors = MonitorsWithOwnPicture();
+  if (!Monitors.empty() && !(Again && Settings->MonitorBGFiles().size() == Monitors.size()))
+    Settings->SetMonitorBGFiles(std::vector<std::string>(Monitors.size(), FileName));
+  ShowBackground(FileName, true, Monitors);
 }
 
 void ChangeMonitorBackgrounds(const std::vector<std::string>& Files, size_t Primary)
@@ -183,25 +187,21 @@ void ChangeMonitorBackgrounds(const std::vector<std::string>& Files, size_t Prim
   Settings->AddRecentBG(Files[Primary]); // the newest entry: the one the menus act on
   Settings->SetCurBGFile(Files[Primary]);
   Settings->SetMonitorBGFiles(Files);
-  ShowBackground(Files[Primary], true);
+  ShowBackground(Files[Primary], true, MonitorsWithOwnPicture());
 }
 
 void RecomposeBackground()
 {
   const std::string Current = Settings->CurBGFile();
   if (!Current.empty())
-    ShowBackground(Current, false);
+    ShowBackground(Current, false, MonitorsWithOwnPicture());
 }
 
 bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code)
 {
   Code = ncNone;
   TComposeResult Result;
-  struct TCodeOut { // hands the code on also when the composition raises
-    TComposeResult& R;
-    int32_t& C;
-    ~TCodeOut() { C = R.Code; }
-  } Out{Result, Code};
+  const TCodeOut Out{Result, Code};
   const TComposeJob Job = JobFromSettings(FileName, TargetFile);
   return ComposePicture(Job, Result);
 }

@@ -21,6 +21,16 @@ std::string StylePath()
 {
   return Std(qEnvironmentVariable("WENDELO_SOURCE_DIR") + "/calendars/Light Leaf.cal");
 }
+
+// The same calendar for a one-picture job and a job of several monitors.
+template <typename TJob> void WithCalendar(TJob& Job)
+{
+  Job.CalStylePath = StylePath();
+  Job.CalText = "tall";
+  Job.CalX = 0.1;
+  Job.CalY = 0.2;
+  Job.CalOpacity = 200;
+}
 } // namespace
 
 class TestMonitorComposer : public QObject {
@@ -54,13 +64,8 @@ QImage TestMonitorComposer::Alone(const QString& Picture, int W, int H, bool Cal
   Job.DeskWidth = W;
   Job.DeskHeight = H;
   Job.DeskColor = 0x203040;
-  if (Calendar) {
-    Job.CalStylePath = StylePath();
-    Job.CalText = "tall";
-    Job.CalX = 0.1;
-    Job.CalY = 0.2;
-    Job.CalOpacity = 200;
-  }
+  if (Calendar)
+    WithCalendar(Job);
   TComposeResult R;
   if (!ComposePicture(Job, R))
     return {};
@@ -87,13 +92,8 @@ void TestMonitorComposer::eachMonitorItsOwnPicture()
   QVERIFY(Alone(Path("tall.png"), 600, 1000, true) != Alone(Path("tall.png"), 600, 1000, false));
   for (const bool Calendar : {false, true}) {
     TMonitorComposeJob Job = TwoMonitors();
-    if (Calendar) {
-      Job.CalStylePath = StylePath();
-      Job.CalText = "tall";
-      Job.CalX = 0.1;
-      Job.CalY = 0.2;
-      Job.CalOpacity = 200;
-    }
+    if (Calendar)
+      WithCalendar(Job);
     TComposeResult R;
     QVERIFY(ComposeMonitors(Job, R));
     QCOMPARE(R.Code, ncNone);

@@ -128,20 +128,18 @@ bool WaitUntilSettled(pid_t Pid, int TimeoutMs)
   const auto Deadline = steady_clock::now() + milliseconds(TimeoutMs);
   unsigned long long Last = ~0ULL;
   int Quiet = 0;
-  while (steady_clock::now() < Deadline) {
+  for (;;) {
     char State = '?';
     unsigned long long Ticks = 0;
     if (!ProcessTimes(Pid, State, Ticks) || State == 'Z' || State == 'X')
       return false;
     Quiet = Ticks == Last && State != 'R' ? Quiet + 1 : 0;
-    if (Quiet >= QuietSteps)
+    // Still running at the deadline: it is drawing something large, and counts as started.
+    if (Quiet >= QuietSteps || steady_clock::now() >= Deadline)
       return true;
     Last = Ticks;
     std::this_thread::sleep_for(Step);
   }
-  char State = '?';
-  unsigned long long Ticks = 0;
-  return ProcessTimes(Pid, State, Ticks) && State != 'Z' && State != 'X';
 }
 
 void EndBackgroundClient(pid_t Pid, const std::string& Program, const std::string& Socket)

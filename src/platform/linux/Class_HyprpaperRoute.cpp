@@ -62,11 +62,7 @@ std::vector<std::string> HyprpaperCommands(const TWallpaperRequest& R)
   if (R.Path.empty())
     return {"unload all"};
   std::vector<std::string> Commands;
-  std::vector<TOutputPicture> Parts;
-  if (NeedsOutputCrops(R))
-    Parts = CutPerOutput(R);
-  else
-    Parts.push_back({std::string(), R.Path}); // no monitor name: every monitor
+  const std::vector<TOutputPicture> Parts = PicturesPerOutput(R); // no name: every monitor
   for (const TOutputPicture& P : Parts) {
     CheckPath(P.Output);
     CheckPath(P.Path);

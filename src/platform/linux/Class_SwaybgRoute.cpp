@@ -36,12 +36,9 @@ pid_t StartSwaybg(const QString& Executable, const QStringList& Args)
 QStringList SwaybgArguments(const TWallpaperRequest& R)
 {
   QStringList Args;
-  if (NeedsOutputCrops(R)) {
-    for (const TOutputPicture& Part : CutPerOutput(R))
-      AddOutput(Args, QString::fromStdString(Part.Output), Part.Path);
-  } else {
-    AddOutput(Args, QStringLiteral("*"), R.Path);
-  }
+  for (const TOutputPicture& Part : PicturesPerOutput(R))
+    AddOutput(Args, Part.Output.empty() ? QStringLiteral("*") : QString::fromStdString(Part.Output),
+              Part.Path);
   return Args;
 }
 

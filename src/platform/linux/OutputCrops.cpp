@@ -38,3 +38,10 @@ std::vector<TOutputPicture> CutPerOutput(const TWallpaperRequest& R)
   }
   return Parts;
 }
+
+std::vector<TOutputPicture> PicturesPerOutput(const TWallpaperRequest& R)
+{
+  if (NeedsOutputCrops(R))
+    return CutPerOutput(R);
+  return {{std::string(), R.Path}};
+}

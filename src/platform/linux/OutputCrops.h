@@ -18,3 +18,7 @@ bool NeedsOutputCrops(const TWallpaperRequest& Request);
 // Saves each monitor's part of Request.Path beside it ("<name>-out1.bmp", ...), whole-file.
 // Raises EPlatformError when the picture cannot be read or a part cannot be saved.
 std::vector<TOutputPicture> CutPerOutput(const TWallpaperRequest& Request);
+
+// Each monitor's part where they need one (NeedsOutputCrops), else the whole picture once with
+// no output name: every output.
+std::vector<TOutputPicture> PicturesPerOutput(const TWallpaperRequest& Request);

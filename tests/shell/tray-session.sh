@@ -1,7 +1,8 @@
 # Sourced by the end-to-end test and the start-up benchmark: a private Xvfb display with a real
 # tray host (trayer), a private home, and a copy of the program with its languages in
 # $PROG, whose data folder is $PROG/$USER (reached through a link named after the account).
-# Needs WORK, BIN, USER and SCREEN set; sets PIDS, DISPLAY, PROG and the cleanup trap, and
+# Needs WORK, BIN, USER and SCREEN set (or XSERVER=dummy: Xorg's dummy driver, whose 16 RandR
+# outputs give several monitors, which Xvfb cannot; it needs root); sets PIDS, DISPLAY, PROG and the cleanup trap, and
 # defines wait_for CONDITION SECONDS.
 PIDS=()
 cleanup() {
@@ -14,11 +15,43 @@ trap cleanup EXIT
 
 # The server picks a free display number itself, so sessions started side by side never share one.
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset >/dev/null 2>&1 &
+if [[ ${XSERVER:-} == dummy ]]; then
+  mkdir -p "$WORK/xorg.conf.d"
+  cat >"$WORK/xorg.conf" <<'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4096 4096
+  EndSubSection
+EndSection
+CONF
+  Xorg -displayfd 3 -config "$WORK/xorg.conf" -configdir "$WORK/xorg.conf.d" -logfile "$WORK/xorg.log" \
+    -nolisten tcp -noreset -novtswitch -sharevts >/dev/null 2>&1 &
+else
+  Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset >/dev/null 2>&1 &
+fi
 PIDS+=($!)
 exec 3>&-
 for _ in $(seq 100); do [[ -s $WORK/display ]] && break; sleep 0.1; done
-[[ -s $WORK/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
+[[ -s $WORK/display ]] || { echo "the X server did not start" >&2; cat "$WORK/xorg.log" >&2 2>/dev/null; exit 1; }
 export DISPLAY=":$(head -n1 "$WORK/display")" HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run
 export USER QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"

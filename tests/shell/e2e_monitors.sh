@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# End to end on an X server with two monitors (Xorg's dummy driver): equal monitors, mixed sizes,
+# and landscape beside portrait. With one picture across them the root must equal the picture
+# composed for the bounding box; after "a picture on each monitor" is picked from the tray menu each
+# monitor must show a picture of its own shape composed for that monitor alone. Screens that change
+# and a restart keep the pictures each monitor shows.
+# Usage: e2e_monitors.sh BIN_DIR OUT_DIR
+# (BIN is read by tray-session.sh; wait_for evaluates its quoted condition later.)
+# shellcheck disable=SC2034,SC2016,SC1091
+set -euo pipefail
+BIN=$1
+OUT=$2
+# Xorg runs from a user account only on a console; CI and the fresh-machine check run as root.
+if [[ $(id -u) != 0 ]] || ! command -v Xorg >/dev/null || [[ ! -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]]; then
+  echo "SKIP: needs root and Xorg's dummy driver (scripts/deps.sh test)"
+  exit 77
+fi
+WORK=$(mktemp -d)
+USER=e2e XSERVER=dummy
+. "$(dirname "$0")/tray-session.sh"
+export QT_LOGGING_RULES="wendelo.notice.debug=true"
+DATA=$PROG/e2e
+fail() {
+  echo "FAIL: $*" >&2
+  xwd -root -silent | convert xwd:- -resize 50% "$OUT/monitors-failed.png" 2>/dev/null || true
+  # The last part compared, and what it should have been.
+  cp "$WORK/part.png" "$OUT/monitors-failed-part.png" 2>/dev/null || true
+  cp "$WORK/want.png" "$OUT/monitors-failed-want.png" 2>/dev/null || true
+  xrandr --listmonitors >&2
+  cat "$WORK/log" >&2
+  exit 1
+}
+setting() { grep -a "^  $1 = " "$DATA/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
+
+# DUMMY0 (primary) at the left, DUMMY1 beside it, tops aligned. DUMMY1 starts unplugged, with no modes.
+xrandr --newmode 1080x1920 60 1080 1100 1120 1140 1920 1921 1922 1923
+for m in 1080x1920 1280x1024 1920x1080; do xrandr --addmode DUMMY1 "$m"; done
+layout() { xrandr --output DUMMY0 --mode "$1" --pos 0x0 --primary --output DUMMY1 --mode "$2" --pos "${1%x*}x0"; }
+layout 1280x1024 1280x1024
+# The dummy driver reports an output as plugged in only once a client probes the outputs after
+# it was lit; Qt does not probe, and misses the moves of an output it thinks unplugged.
+xrandr >/dev/null
+
+convert -size 1600x1000 gradient:red-yellow "$WORK/pics/a.png"
+convert -size 1500x900 gradient:blue-green "$WORK/pics/b.png"
+convert -size 900x1600 gradient:white-purple "$WORK/pics/t.png"
+printf 'object TSettings\r\n  BGChanger = chgOnStart\r\n  FirstTimeRunning = False\r\n  SkipSize = 0\r\n  AutoRun = False\r\nend\r\n' >"$DATA/settings.cfg"
+printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$PROG/e2e/folderlist.cfg"
+
+# The root window as a picture, then its part X,Y W x H (without the top rows, where the tray
+# panel is) against PICTURE composed alone for a desktop of W x H.
+shoot() { xwd -root -silent | convert xwd:- "$WORK/root.png" 2>/dev/null; }
+part_is() {
+  local pic=$1 w=$2 h=$3 x=$4 y=$5
+  "$BIN/wendelo-compose" "$pic" "$WORK/alone.bmp" --desktop "${w}x$h" >/dev/null 2>&1 || return 1
+  convert "$WORK/root.png" -crop "${w}x$((h - 100))+$x+$((y + 100))" +repage "$WORK/part.png"
+  convert "$WORK/alone.bmp" -crop "${w}x$((h - 100))+0+100" +repage "$WORK/want.png"
+  [[ $(compare -metric AE "$WORK/part.png" "$WORK/want.png" null: 2>&1 || true) == 0 ]]
+}
+root_size() { xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+spans() { # the root shows PICTURE composed for the whole root
+  local size
+  size=$(root_size)
+  shoot && part_is "$1" "${size%x*}" "${size#*x}" 0 0
+}
+# Each monitor shows one of the pictures named, composed for that monitor alone; the names of the
+# pictures found go to SHOWN, monitor by monitor.
+each_shows() { # W1xH1 "PICTURES1" W2xH2 "PICTURES2"
+  local w1=${1%x*} h1=${1#*x} w2=${3%x*} h2=${3#*x} p
+  SHOWN=()
+  shoot || return 1
+  for p in $2; do part_is "$WORK/pics/$p" "$w1" "$h1" 0 0 && { SHOWN+=("$p"); break; }; done
+  for p in $4; do part_is "$WORK/pics/$p" "$w2" "$h2" "$w1" 0 && { SHOWN+=("$p"); break; }; done
+  [[ ${#SHOWN[@]} == 2 && ${SHOWN[0]} != "${SHOWN[1]}" ]]
+}
+start_program() {
+  "$PROG/wendelo" >>"$WORK/log" 2>&1 &
+  APP=$!
+  PIDS+=("$APP")
+}
+quit_program() {
+  timeout 30 "$PROG/wendelo" --quit || fail "--quit failed"
+  wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
+}
+
+# One picture across the monitors, the default: the root is exactly today's composition.
+start_program
+wait_for 'spans "$WORK/pics/a.png"' 30 || fail "equal monitors: the root is not a.png across 2560x1024"
+layout 1920x1080 1280x1024
+wait_for '[[ $(root_size) == 3200x1080 ]] && spans "$WORK/pics/a.png"' 20 || fail "mixed monitors: the root is not a.png across 3200x1080"
+layout 1920x1080 1080x1920
+wait_for '[[ $(root_size) == 3000x1920 ]] && spans "$WORK/pics/a.png"' 20 || fail "landscape and portrait: the root is not a.png across 3000x1920"
+convert "$WORK/root.png" -resize 40% "$OUT/monitors-span.png"
+
+# "A picture on each monitor" from the tray menu: Monitors is its eleventh item, the mode the
+# second of its submenu. Picking it changes the background.
+picked=
+for w in $(xdotool search --class wendelo); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  if ((WIDTH <= 64)); then
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    sleep 1
+    xdotool key --delay 100 Down Down Down Down Down Down Down Down Down Down Down Right Down
+    sleep 0.5
+    xwd -root -silent | convert xwd:- -crop 700x420+1220+0 +repage "$OUT/monitors-menu.png" 2>/dev/null || true
+    xdotool key Return
+    picked=1
+    break
+  fi
+done
+[[ -n $picked ]] || fail "no tray icon"
+wait_for 'each_shows 1920x1080 "a.png b.png" 1080x1920 t.png' 20 || fail "a picture on each monitor: the portrait monitor does not show t.png and the wide one a wide picture"
+convert "$WORK/root.png" -resize 40% "$OUT/monitors-each.png"
+[[ $(setting MonitorMode) == mmEach ]] || sleep 1
+wide=${SHOWN[0]}
+
+# The screens change: the same pictures are composed again for the new sizes. Outside every
+# monitor (below the smaller one) is the desktop's colour, not picture.
+layout 1920x1080 1280x1024
+wait_for 'each_shows 1920x1080 "$wide" 1280x1024 t.png' 20 || fail "mixed monitors after the change of screens: not the same pictures"
+corner=$(convert "$WORK/root.png" -crop 1280x56+1920+1024 +repage -format '%k' info:)
+[[ $corner == 1 ]] || fail "the part outside the monitors holds $corner colours, not the desktop's colour"
+
+# A change gives each wide monitor a wide picture of its own.
+timeout 30 "$PROG/wendelo" --change || fail "--change failed"
+wait_for 'each_shows 1920x1080 "a.png b.png" 1280x1024 "a.png b.png"' 20 || fail "mixed monitors: --change did not give each a wide picture of its own"
+shown=("${SHOWN[@]}")
+
+# A restart with no change keeps them: a change of screens after it composes the same pictures.
+quit_program
+[[ $(setting ChangeCount) == 3 ]] || fail "ChangeCount is $(setting ChangeCount), not 3"
+sed -i 's/^  BGChanger = chgOnStart\r$/  BGChanger = chgDisabled\r/' "$DATA/settings.cfg"
+xsetroot -solid black
+start_program
+sleep 2
+layout 1920x1080 1920x1080
+wait_for 'each_shows 1920x1080 "${shown[0]}" 1920x1080 "${shown[1]}"' 20 || fail "after a restart the monitors do not show the pictures they showed"
+quit_program
+[[ $(setting ChangeCount) == 3 ]] || fail "ChangeCount is $(setting ChangeCount) after the restart, not 3"
+echo "ok: one picture across the monitors, and a picture on each"

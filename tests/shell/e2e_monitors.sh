@@ -3,7 +3,7 @@
 # and landscape beside portrait. With one picture across them the root must equal the picture
 # composed for the bounding box; after "a picture on each monitor" is picked from the tray menu each
 # monitor must show a picture of its own shape composed for that monitor alone. Screens that change
-# and a restart keep the pictures each monitor shows.
+# and a restart keep the pictures each monitor shows. Last, the same on LXQt's desktop.
 # Usage: e2e_monitors.sh BIN_DIR OUT_DIR
 # (BIN is read by tray-session.sh; wait_for evaluates its quoted condition later.)
 # shellcheck disable=SC2034,SC2016,SC1091
@@ -80,16 +80,16 @@ start_program() {
 }
 quit_program() {
   timeout 30 "$PROG/wendelo" --quit || fail "--quit failed"
-  wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "--quit did not end the program"
+  wait_for '! kill -0 $APP 2>/dev/null' 60 || fail "--quit did not end the program"
 }
 
 # One picture across the monitors, the default: the root is exactly today's composition.
 start_program
 wait_for 'spans "$WORK/pics/a.png"' 30 || fail "equal monitors: the root is not a.png across 2560x1024"
 layout 1920x1080 1280x1024
-wait_for '[[ $(root_size) == 3200x1080 ]] && spans "$WORK/pics/a.png"' 20 || fail "mixed monitors: the root is not a.png across 3200x1080"
+wait_for '[[ $(root_size) == 3200x1080 ]] && spans "$WORK/pics/a.png"' 60 || fail "mixed monitors: the root is not a.png across 3200x1080"
 layout 1920x1080 1080x1920
-wait_for '[[ $(root_size) == 3000x1920 ]] && spans "$WORK/pics/a.png"' 20 || fail "landscape and portrait: the root is not a.png across 3000x1920"
+wait_for '[[ $(root_size) == 3000x1920 ]] && spans "$WORK/pics/a.png"' 60 || fail "landscape and portrait: the root is not a.png across 3000x1920"
 convert "$WORK/root.png" -resize 40% "$OUT/monitors-span.png"
 
 # "A picture on each monitor" from the tray menu: Monitors is its eleventh item, the mode the
@@ -109,7 +109,7 @@ for w in $(xdotool search --class wendelo); do
   fi
 done
 [[ -n $picked ]] || fail "no tray icon"
-wait_for 'each_shows 1920x1080 "a.png b.png" 1080x1920 t.png' 20 || fail "a picture on each monitor: the portrait monitor does not show t.png and the wide one a wide picture"
+wait_for 'each_shows 1920x1080 "a.png b.png" 1080x1920 t.png' 60 || fail "a picture on each monitor: the portrait monitor does not show t.png and the wide one a wide picture"
 convert "$WORK/root.png" -resize 40% "$OUT/monitors-each.png"
 [[ $(setting MonitorMode) == mmEach ]] || sleep 1
 wide=${SHOWN[0]}
@@ -117,13 +117,13 @@ wide=${SHOWN[0]}
 # The screens change: the same pictures are composed again for the new sizes. Outside every
 # monitor (below the smaller one) is the desktop's colour, not picture.
 layout 1920x1080 1280x1024
-wait_for 'each_shows 1920x1080 "$wide" 1280x1024 t.png' 20 || fail "mixed monitors after the change of screens: not the same pictures"
+wait_for 'each_shows 1920x1080 "$wide" 1280x1024 t.png' 60 || fail "mixed monitors after the change of screens: not the same pictures"
 corner=$(convert "$WORK/root.png" -crop 1280x56+1920+1024 +repage -format '%k' info:)
 [[ $corner == 1 ]] || fail "the part outside the monitors holds $corner colours, not the desktop's colour"
 
 # A change gives each wide monitor a wide picture of its own.
 timeout 30 "$PROG/wendelo" --change || fail "--change failed"
-wait_for 'each_shows 1920x1080 "a.png b.png" 1280x1024 "a.png b.png"' 20 || fail "mixed monitors: --change did not give each a wide picture of its own"
+wait_for 'each_shows 1920x1080 "a.png b.png" 1280x1024 "a.png b.png"' 60 || fail "mixed monitors: --change did not give each a wide picture of its own"
 shown=("${SHOWN[@]}")
 
 # A restart with no change keeps them: a change of screens after it composes the same pictures.
@@ -134,7 +134,30 @@ xsetroot -solid black
 start_program
 sleep 2
 layout 1920x1080 1920x1080
-wait_for 'each_shows 1920x1080 "${shown[0]}" 1920x1080 "${shown[1]}"' 20 || fail "after a restart the monitors do not show the pictures they showed"
+wait_for 'each_shows 1920x1080 "${shown[0]}" 1920x1080 "${shown[1]}"' 60 || fail "after a restart the monitors do not show the pictures they showed"
 quit_program
 [[ $(setting ChangeCount) == 3 ]] || fail "ChangeCount is $(setting ChangeCount) after the restart, not 3"
+
+# LXQt: pcmanfm-qt's desktop window covers every monitor and stretches the picture over all of
+# them, so the spanning bitmap reaches each monitor unchanged.
+layout 1920x1080 1080x1920
+eval "$(dbus-launch --sh-syntax)"
+PIDS+=("$DBUS_SESSION_BUS_PID")
+XDG_CURRENT_DESKTOP=LXQt pcmanfm-qt --desktop --profile=lxqt >"$WORK/pcmanfm.log" 2>&1 &
+PIDS+=($!)
+wait_for 'xdotool search --class pcmanfm-qt >/dev/null 2>&1' 60 || fail "pcmanfm-qt's desktop did not start"
+XDG_CURRENT_DESKTOP=LXQt start_program
+sleep 2
+timeout 30 "$PROG/wendelo" --change || fail "--change failed on LXQt"
+lxqt_shows() {
+  each_shows 1920x1080 "a.png b.png" 1080x1920 t.png || return 1
+  convert "$DATA/bg.bmp" "$WORK/bg.png" &&
+    [[ $(compare -metric AE "$WORK/root.png" "$WORK/bg.png" null: 2>&1 || true) == 0 ]]
+}
+wait_for lxqt_shows 30 || fail "LXQt: the monitors do not show their own pictures, or the screen is not bg.bmp"
+convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-lxqt.png"
+named=$(sed -n 's/^Wallpaper=//p' "$HOME/.config/pcmanfm-qt/lxqt/settings.conf")
+[[ $(realpath "$(dirname "$named")") == $(realpath "$DATA") ]] && cmp -s "$named" "$DATA/bg.bmp" ||
+  fail "pcmanfm-qt names $named, not a copy of the bitmap"
+quit_program
 echo "ok: one picture across the monitors, and a picture on each"

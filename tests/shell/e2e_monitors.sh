@@ -3,7 +3,7 @@
 # and landscape beside portrait. With one picture across them the root must equal the picture
 # composed for the bounding box; after "a picture on each monitor" is picked from the tray menu each
 # monitor must show a picture of its own shape composed for that monitor alone. Screens that change
-# and a restart keep the pictures each monitor shows. Last, the same on LXQt's desktop.
+# and a restart keep the pictures each monitor shows. Last, the same on LXQt's and XFCE's desktops.
 # Usage: e2e_monitors.sh BIN_DIR OUT_DIR
 # (BIN is read by tray-session.sh; wait_for evaluates its quoted condition later.)
 # shellcheck disable=SC2034,SC2016,SC1091
@@ -27,7 +27,7 @@ fail() {
   cp "$WORK/part.png" "$OUT/monitors-failed-part.png" 2>/dev/null || true
   cp "$WORK/want.png" "$OUT/monitors-failed-want.png" 2>/dev/null || true
   xrandr --listmonitors >&2
-  cat "$WORK/log" >&2
+  for f in "$WORK"/log "$WORK"/*.log; do [[ -f $f ]] && { echo "--- $f" >&2; tail -n 30 "$f" >&2; }; done
   exit 1
 }
 setting() { grep -a "^  $1 = " "$DATA/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
@@ -138,26 +138,51 @@ wait_for 'each_shows 1920x1080 "${shown[0]}" 1920x1080 "${shown[1]}"' 60 || fail
 quit_program
 [[ $(setting ChangeCount) == 3 ]] || fail "ChangeCount is $(setting ChangeCount) after the restart, not 3"
 
-# LXQt: pcmanfm-qt's desktop window covers every monitor and stretches the picture over all of
-# them, so the spanning bitmap reaches each monitor unchanged.
+# The desktops that paint the picture themselves. Each shows the spanning bitmap unchanged over
+# the monitors, so each monitor has its own picture.
 layout 1920x1080 1080x1920
 eval "$(dbus-launch --sh-syntax)"
 PIDS+=("$DBUS_SESSION_BUS_PID")
-XDG_CURRENT_DESKTOP=LXQt pcmanfm-qt --desktop --profile=lxqt >"$WORK/pcmanfm.log" 2>&1 &
-PIDS+=($!)
-wait_for 'xdotool search --class pcmanfm-qt >/dev/null 2>&1' 60 || fail "pcmanfm-qt's desktop did not start"
-XDG_CURRENT_DESKTOP=LXQt start_program
-sleep 2
-timeout 30 "$PROG/wendelo" --change || fail "--change failed on LXQt"
-lxqt_shows() {
+desktop_shows_each() {
   each_shows 1920x1080 "a.png b.png" 1080x1920 t.png || return 1
   convert "$DATA/bg.bmp" "$WORK/bg.png" &&
     [[ $(compare -metric AE "$WORK/root.png" "$WORK/bg.png" null: 2>&1 || true) == 0 ]]
 }
-wait_for lxqt_shows 30 || fail "LXQt: the monitors do not show their own pictures, or the screen is not bg.bmp"
+change_on() { # DESKTOP: a change from a copy started as on that desktop
+  XDG_CURRENT_DESKTOP=$1 start_program
+  sleep 2
+  timeout 30 "$PROG/wendelo" --change || fail "--change failed on $1"
+  wait_for desktop_shows_each 60 || fail "$1: the monitors do not show their own pictures, or the screen is not bg.bmp"
+}
+# The file a desktop was given is one of the bitmap's names, with the bitmap's content.
+names_bitmap() {
+  [[ $(realpath "$(dirname "$1")") == $(realpath "$DATA") ]] && cmp -s "$1" "$DATA/bg.bmp" ||
+    fail "the desktop was given $1, not a copy of the bitmap"
+}
+
+# LXQt: pcmanfm-qt's desktop window covers every monitor and stretches the picture over it.
+XDG_CURRENT_DESKTOP=LXQt pcmanfm-qt --desktop --profile=lxqt >"$WORK/pcmanfm.log" 2>&1 &
+DESK=$!
+PIDS+=("$DESK")
+wait_for 'xdotool search --class pcmanfm-qt >/dev/null 2>&1' 20 || fail "pcmanfm-qt's desktop did not start"
+change_on LXQt
 convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-lxqt.png"
-named=$(sed -n 's/^Wallpaper=//p' "$HOME/.config/pcmanfm-qt/lxqt/settings.conf")
-[[ $(realpath "$(dirname "$named")") == $(realpath "$DATA") ]] && cmp -s "$named" "$DATA/bg.bmp" ||
-  fail "pcmanfm-qt names $named, not a copy of the bitmap"
+names_bitmap "$(sed -n 's/^Wallpaper=//p' "$HOME/.config/pcmanfm-qt/lxqt/settings.conf")"
+quit_program
+kill "$DESK"
+wait_for '! kill -0 $DESK 2>/dev/null' 20 || fail "pcmanfm-qt did not end"
+
+# XFCE: xfdesktop with its "spanning screens" style on each monitor; no desktop icons, so that
+# the screen can be compared whole.
+xfconf-query -c xfce4-desktop -p /desktop-icons/style -n -t int -s 0
+xfdesktop --sm-client-disable --disable-wm-check >"$WORK/xfdesktop.log" 2>&1 &
+DESK=$!
+PIDS+=("$DESK")
+wait_for 'xdotool search --class xfdesktop >/dev/null 2>&1' 20 || fail "xfdesktop did not start"
+change_on XFCE
+convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-xfce.png"
+for m in DUMMY0 DUMMY1; do
+  names_bitmap "$(xfconf-query -c xfce4-desktop -p "/backdrop/screen0/monitor$m/workspace0/last-image")"
+done
 quit_program
 echo "ok: one picture across the monitors, and a picture on each"

@@ -3,7 +3,7 @@
 # and landscape beside portrait. With one picture across them the root must equal the picture
 # composed for the bounding box; after "a picture on each monitor" is picked from the tray menu each
 # monitor must show a picture of its own shape composed for that monitor alone. Screens that change
-# and a restart keep the pictures each monitor shows. Last, the same on LXQt's and XFCE's desktops.
+# and a restart keep the pictures each monitor shows. Last, the same on LXQt's, XFCE's and GNOME's desktops.
 # Usage: e2e_monitors.sh BIN_DIR OUT_DIR
 # (BIN is read by tray-session.sh; wait_for evaluates its quoted condition later.)
 # shellcheck disable=SC2034,SC2016,SC1091
@@ -143,10 +143,11 @@ quit_program
 layout 1920x1080 1080x1920
 eval "$(dbus-launch --sh-syntax)"
 PIDS+=("$DBUS_SESSION_BUS_PID")
-desktop_shows_each() {
+desktop_shows_each() { # and the screen below the tray panel is bg.bmp exactly
   each_shows 1920x1080 "a.png b.png" 1080x1920 t.png || return 1
-  convert "$DATA/bg.bmp" "$WORK/bg.png" &&
-    [[ $(compare -metric AE "$WORK/root.png" "$WORK/bg.png" null: 2>&1 || true) == 0 ]]
+  convert "$WORK/root.png" -crop 3000x1820+0+100 +repage "$WORK/part.png" &&
+    convert "$DATA/bg.bmp" -crop 3000x1820+0+100 +repage "$WORK/want.png" &&
+    [[ $(compare -metric AE "$WORK/part.png" "$WORK/want.png" null: 2>&1 || true) == 0 ]]
 }
 change_on() { # DESKTOP: a change from a copy started as on that desktop
   XDG_CURRENT_DESKTOP=$1 start_program
@@ -184,5 +185,30 @@ convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-xfce.png"
 for m in DUMMY0 DUMMY1; do
   names_bitmap "$(xfconf-query -c xfce4-desktop -p "/backdrop/screen0/monitor$m/workspace0/last-image")"
 done
+quit_program
+kill "$DESK"
+wait_for '! kill -0 $DESK 2>/dev/null' 20 || fail "xfdesktop did not end"
+
+# GNOME: the "spanned" picture option, painted by GNOME Flashback's background (the same
+# background code as GNOME's own), with its other parts off.
+for key in $(gsettings list-keys org.gnome.gnome-flashback); do
+  [[ $(gsettings range org.gnome.gnome-flashback "$key") == "type b" ]] &&
+    gsettings set org.gnome.gnome-flashback "$key" false
+done
+gsettings set org.gnome.gnome-flashback root-background true
+xsetroot -solid black
+XDG_CURRENT_DESKTOP=GNOME-Flashback:GNOME gnome-flashback >"$WORK/flashback.log" 2>&1 &
+DESK=$!
+PIDS+=("$DESK")
+sleep 3
+kill -0 "$DESK" 2>/dev/null || fail "gnome-flashback did not start"
+# Like GNOME, it lights the monitors in their preferred modes when it starts.
+layout 1920x1080 1080x1920
+change_on GNOME-Flashback:GNOME
+convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-gnome.png"
+[[ $(gsettings get org.gnome.desktop.background picture-options) == "'spanned'" ]] ||
+  fail "GNOME's picture option is $(gsettings get org.gnome.desktop.background picture-options)"
+uri=$(gsettings get org.gnome.desktop.background picture-uri | tr -d "'")
+names_bitmap "${uri#file://}"
 quit_program
 echo "ok: one picture across the monitors, and a picture on each"

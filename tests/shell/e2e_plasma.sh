@@ -155,6 +155,21 @@ start_program
 wait_for shows_parts 30 || fail "one picture across the monitors: the desktops do not show their own parts of bg.bmp"
 wait_for painted 20 || fail "one picture across the monitors: Plasma did not paint the parts"
 convert "$WORK/root.ppm" -resize 40% "$OUT/plasma-two-screens.png"
+
+# The portrait screen goes: Plasma keeps its desktop without a screen, and the one screen left shows
+# the whole picture. It comes back: Plasma gives the desktop its screen again, and the program,
+# composing for the new size, each screen its own part again.
+xrandr --output DUMMY1 --off
+one_screen() {
+  read_desktops && [[ $(cut -d' ' -f6 "$WORK/desktops" | sort -u | wc -l) == 1 ]] &&
+    [[ $(head -n1 "$WORK/desktops") == "org.kde.image 0 0 1920 1080 file://"* ]] &&
+    same "$(url_path "$(head -n1 "$WORK/desktops" | cut -d' ' -f6)")" "$DATA/bg.bmp"
+}
+wait_for one_screen 30 || fail "with the portrait screen gone the desktops do not show the whole picture"
+xrandr --output DUMMY1 --mode 1080x1920 --pos 1920x0
+xrandr >/dev/null
+wait_for shows_parts 30 || fail "the portrait screen came back: the desktops do not show their own parts of bg.bmp"
+wait_for painted 20 || fail "the portrait screen came back: Plasma did not paint the parts"
 span=("${FILES[@]}")
 quit_program
 [[ $(setting ChangeCount) == 1 ]] || fail "ChangeCount is $(setting ChangeCount) after the start-up change, not 1"

@@ -42,6 +42,7 @@ end_session() {
   cleanup
 }
 trap end_session EXIT
+trap 'exit 143' TERM INT
 fail() {
   echo "FAIL: $*" >&2
   xwd -root -silent | convert xwd:- -resize 40% "$OUT/plasma-failed.png" 2>/dev/null || true

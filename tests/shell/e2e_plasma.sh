@@ -153,7 +153,8 @@ printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$DATA/folderlist
 
 # One picture across the monitors: the start-up change cuts it per screen.
 start_program
-wait_for shows_parts 30 || fail "one picture across the monitors: the desktops do not show their own parts of bg.bmp"
+wait_for shows_parts 30 ||
+  fail "one picture across the monitors: the desktops do not show their own parts of bg.bmp"
 wait_for painted 20 || fail "one picture across the monitors: Plasma did not paint the parts"
 convert "$WORK/root.ppm" -resize 40% "$OUT/plasma-two-screens.png"
 
@@ -166,14 +167,17 @@ one_screen() {
     [[ $(head -n1 "$WORK/desktops") == "org.kde.image 0 0 1920 1080 file://"* ]] &&
     same "$(url_path "$(head -n1 "$WORK/desktops" | cut -d' ' -f6)")" "$DATA/bg.bmp"
 }
-wait_for one_screen 30 || fail "with the portrait screen gone the desktops do not show the whole picture"
+wait_for one_screen 30 ||
+  fail "with the portrait screen gone the desktops do not show the whole picture"
 xrandr --output DUMMY1 --mode 1080x1920 --pos 1920x0
 xrandr >/dev/null
-wait_for shows_parts 30 || fail "the portrait screen came back: the desktops do not show their own parts of bg.bmp"
+wait_for shows_parts 30 ||
+  fail "the portrait screen came back: the desktops do not show their own parts of bg.bmp"
 wait_for painted 20 || fail "the portrait screen came back: Plasma did not paint the parts"
 span=("${FILES[@]}")
 quit_program
-[[ $(setting ChangeCount) == 1 ]] || fail "ChangeCount is $(setting ChangeCount) after the start-up change, not 1"
+[[ $(setting ChangeCount) == 1 ]] ||
+  fail "ChangeCount is $(setting ChangeCount) after the start-up change and two of screens, not 1"
 
 # A picture on each monitor: the portrait screen shows the portrait picture and the wide one a
 # wide picture, each composed for its screen alone, under names Plasma has not shown yet (it
@@ -194,17 +198,22 @@ each_shows() { # WIDE_PICTURES: the wide screen shows one of them; WIDE gets it
 }
 before=("${span[@]}")
 start_program
-wait_for 'each_shows "a b"' 30 || fail "a picture on each monitor: the screens do not show t.png and a wide picture"
+wait_for 'each_shows "a b"' 30 ||
+  fail "a picture on each monitor: the screens do not show t.png and a wide picture"
 wait_for painted 20 || fail "a picture on each monitor: Plasma did not paint the pictures"
 convert "$WORK/root.ppm" -resize 40% "$OUT/plasma-each.png"
 before=("${FILES[@]}")
 other=$([[ $WIDE == a ]] && echo b || echo a)
 remote --change || fail "--change failed"
-wait_for 'each_shows $other' 30 || fail "after --change the wide screen does not show $other.png, or a name Plasma showed before"
+wait_for 'each_shows $other' 30 ||
+  fail "after --change the wide screen does not show $other.png, or under a name Plasma showed before"
 wait_for painted 20 || fail "after --change Plasma did not paint the pictures"
 
 # Clearing empties each desktop's picture, which Plasma takes for its own default wallpaper.
-cleared() { read_desktops && [[ $(awk '{print $1 "/" NF}' "$WORK/desktops" | paste -sd,) == org.kde.image/5,org.kde.image/5 ]]; }
+cleared() { # both desktops show the image type with no picture named
+  read_desktops &&
+    [[ $(awk '{print $1 "/" NF}' "$WORK/desktops" | paste -sd,) == org.kde.image/5,org.kde.image/5 ]]
+}
 remote --clear || fail "--clear failed"
 wait_for cleared 30 || fail "--clear did not empty the desktops' pictures"
 
@@ -215,5 +224,5 @@ remote --change || fail "--change failed"
 wait_for 'grep -q "notice 50" "$WORK/log"' 30 || fail "no notice 50 without plasmashell"
 quit_program
 [[ $(setting ChangeCount) == 3 ]] ||
-  fail "ChangeCount is $(setting ChangeCount) after two more changes, a clear and a failed change, not 3"
+  fail "ChangeCount is $(setting ChangeCount) after two more changes, a clear and a failed one, not 3"
 echo "ok: real plasmashell shows each screen its own part, and a picture on each"

@@ -200,10 +200,17 @@ xsetroot -solid black
 XDG_CURRENT_DESKTOP=GNOME-Flashback:GNOME gnome-flashback >"$WORK/flashback.log" 2>&1 &
 DESK=$!
 PIDS+=("$DESK")
-sleep 3
-kill -0 "$DESK" 2>/dev/null || fail "gnome-flashback did not start"
-# Like GNOME, it lights the monitors in their preferred modes when it starts.
+on_bus() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "\"$1\""
+}
+wait_for 'on_bus org.gnome.Mutter.DisplayConfig' 30 || fail "gnome-flashback did not start"
+# Like GNOME, it lights the monitors in their preferred modes when it starts; the test's layout
+# is set again once that is done, and must hold.
+sleep 1
 layout 1920x1080 1080x1920
+sleep 2
+[[ $(root_size) == 3000x1920 ]] || fail "gnome-flashback changed the monitors' layout to $(root_size)"
 change_on GNOME-Flashback:GNOME
 convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-gnome.png"
 [[ $(gsettings get org.gnome.desktop.background picture-options) == "'spanned'" ]] ||

@@ -45,7 +45,8 @@ void Tile(const QImage& Source, QImage& Target)
   const int SW = Source.width(), SH = Source.height();
   for (int X = 0; X < Target.width(); X += SW)
     DrawUnscaled(Source, Target, X, 0);
-  const auto Bytes = static_cast<size_t>(Target.bytesPerLine());
+  // The row's pixels, not its stride: the target may be a view into a wider bitmap.
+  const size_t Bytes = size_t(Target.width()) * size_t(Target.depth() / 8);
   for (int Y = SH; Y < Target.height(); ++Y)
     std::memcpy(Target.scanLine(Y), Target.constScanLine(Y - SH), Bytes);
 }
@@ -54,6 +55,11 @@ QImage NewTarget(const TComposeJob& Job, QImage::Format Format)
 {
   if (!AcceptablePictureSize(Job.DeskWidth, Job.DeskHeight))
     throw std::runtime_error("desktop size out of range");
+  // Drawn straight into the caller's pixels when they fit: no bitmap of our own, no copy.
+  QImage* Into = Job.Into;
+  if (Into && Into->width() == Job.DeskWidth && Into->height() == Job.DeskHeight &&
+      Into->format() == Format)
+    return QImage(Into->bits(), Into->width(), Into->height(), Into->bytesPerLine(), Format);
   QImage Target(Job.DeskWidth, Job.DeskHeight, Format);
   if (Target.isNull())
     throw std::bad_alloc();

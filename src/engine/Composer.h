@@ -23,7 +23,9 @@ struct TComposeJob {
   double CalX = 0;
   double CalY = 0;
   int CalOpacity = 255;
-  // When set, the composed desktop is handed over here instead of being saved to TargetFile.
+  // When set, the composed desktop is handed over here instead of being saved to TargetFile. An
+  // image of the desktop's size already there (a view into a larger bitmap, say) is drawn into
+  // in place when the picture's bitmap format is its format; it must not share its data.
   QImage* Into = nullptr;
 };
 

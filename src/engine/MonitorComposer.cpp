@@ -11,45 +11,6 @@
 #include <future>
 
 namespace {
-struct TMonitorImage {
-  QImage Image;
-  bool Loaded = false;
-};
-
-TMonitorImage ComposeOne(const TMonitorComposeJob& Job, const TMonitorPart& Part)
-{
-  TMonitorImage Out;
-  TComposeJob One;
-  One.FileName = Part.FileName;
-  One.DeskWidth = Part.Width;
-  One.DeskHeight = Part.Height;
-  One.DeskColor = Job.DeskColor;
-  One.Position = Part.Position;
-  One.Into = &Out.Image;
-  TComposeResult Ignored;
-  Out.Loaded = ComposePicture(One, Ignored);
-  return Out;
-}
-
-// Each monitor's picture, several at a time where there are cores for it: each composition
-// holds one monitor's bitmap and one picture's decoding buffers, so memory grows with the
-// number running at once, never with the pictures' sizes beyond the one-picture budget.
-std::vector<TMonitorImage> ComposeAll(const TMonitorComposeJob& Job)
-{
-  const size_t Count = Job.Monitors.size();
-  const size_t AtOnce = size_t(std::max(1, QThread::idealThreadCount()));
-  std::vector<TMonitorImage> Images(Count);
-  for (size_t First = 0; First < Count; First += AtOnce) {
-    std::vector<std::future<TMonitorImage>> Running;
-    for (size_t I = First; I < std::min(Count, First + AtOnce); ++I)
-      Running.push_back(std::async(std::launch::async | std::launch::deferred, ComposeOne,
-                                   std::cref(Job), std::cref(Job.Monitors[I])));
-    for (size_t I = 0; I < Running.size(); ++I)
-      Images[First + I] = Running[I].get();
-  }
-  return Images;
-}
-
 // A monitor's part of the desktop bitmap, sharing its pixels.
 QImage MonitorView(QImage& Desk, const TMonitorPart& Part)
 {
@@ -60,6 +21,54 @@ QImage MonitorView(QImage& Desk, const TMonitorPart& Part)
                   qsizetype(Area.x()) * (Desk.depth() / 8);
   return QImage(Origin, Area.width(), Area.height(), Desk.bytesPerLine(), Desk.format());
 }
+
+struct TMonitorImage {
+  QImage Image; // the monitor's view of the desktop bitmap; a bitmap of its own if not drawn there
+  bool Loaded = false;
+  bool InPlace = false; // drawn straight into the desktop bitmap
+};
+
+// View: the monitor's part of the desktop bitmap, or a null image when the monitor lies outside
+// it. The picture is drawn into it when its format allows, else into a bitmap of its own.
+TMonitorImage ComposeOne(const TMonitorComposeJob& Job, const TMonitorPart& Part, QImage View)
+{
+  TMonitorImage Out;
+  const uchar* Pixels = View.constBits();
+  Out.Image = std::move(View);
+  TComposeJob One;
+  One.FileName = Part.FileName;
+  One.DeskWidth = Part.Width;
+  One.DeskHeight = Part.Height;
+  One.DeskColor = Job.DeskColor;
+  One.Position = Part.Position;
+  One.Into = &Out.Image;
+  TComposeResult Ignored;
+  Out.Loaded = ComposePicture(One, Ignored);
+  Out.InPlace = Pixels && Out.Image.constBits() == Pixels;
+  return Out;
+}
+
+// Each monitor's picture, several at a time where there are cores for it. Each composition draws
+// into its monitor's part of the desktop bitmap and holds one picture's decoding buffers, so
+// memory beyond the desktop bitmap grows with the number running at once, never with the
+// pictures' sizes beyond the one-picture budget. The views are made here, on one thread: taking
+// the desktop bitmap's pixels is not safe from several at once.
+std::vector<TMonitorImage> ComposeAll(const TMonitorComposeJob& Job, QImage& Desk)
+{
+  const size_t Count = Job.Monitors.size();
+  const size_t AtOnce = size_t(std::max(1, QThread::idealThreadCount()));
+  std::vector<TMonitorImage> Images(Count);
+  for (size_t First = 0; First < Count; First += AtOnce) {
+    std::vector<std::future<TMonitorImage>> Running;
+    for (size_t I = First; I < std::min(Count, First + AtOnce); ++I)
+      Running.push_back(std::async(std::launch::async | std::launch::deferred, ComposeOne,
+                                   std::cref(Job), std::cref(Job.Monitors[I]),
+                                   MonitorView(Desk, Job.Monitors[I])));
+    for (size_t I = 0; I < Running.size(); ++I)
+      Images[First + I] = Running[I].get();
+  }
+  return Images;
+}
 } // namespace
 
 bool ComposeMonitors(const TMonitorComposeJob& Job, TComposeResult& Result, std::string* Failed)
@@ -69,7 +78,7 @@ bool ComposeMonitors(const TMonitorComposeJob& Job, TComposeResult& Result, std:
   if (Desk.isNull())
     throw std::bad_alloc();
   Desk.fill(QColor::fromRgb(Job.DeskColor | 0xFF000000u));
-  std::vector<TMonitorImage> Images = ComposeAll(Job);
+  std::vector<TMonitorImage> Images = ComposeAll(Job, Desk);
   {
     QPainter P(&Desk);
     for (size_t I = 0; I < Images.size(); ++I) {
@@ -79,7 +88,8 @@ bool ComposeMonitors(const TMonitorComposeJob& Job, TComposeResult& Result, std:
           *Failed = Job.Monitors[I].FileName;
         return false;
       }
-      P.drawImage(Job.Monitors[I].X, Job.Monitors[I].Y, Images[I].Image);
+      if (!Images[I].InPlace)
+        P.drawImage(Job.Monitors[I].X, Job.Monitors[I].Y, Images[I].Image);
       Images[I].Image = QImage(); // freed as soon as it is placed
     }
   }

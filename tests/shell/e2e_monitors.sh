@@ -10,11 +10,6 @@
 set -euo pipefail
 BIN=$1
 OUT=$2
-# Xorg runs from a user account only on a console; CI and the fresh-machine check run as root.
-if [[ $(id -u) != 0 ]] || ! command -v Xorg >/dev/null || [[ ! -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]]; then
-  echo "SKIP: needs root and Xorg's dummy driver (scripts/deps.sh test)"
-  exit 77
-fi
 WORK=$(mktemp -d)
 USER=e2e XSERVER=dummy
 . "$(dirname "$0")/tray-session.sh"
@@ -32,14 +27,7 @@ fail() {
 }
 setting() { grep -a "^  $1 = " "$DATA/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
 
-# DUMMY0 (primary) at the left, DUMMY1 beside it, tops aligned. DUMMY1 starts unplugged, with no modes.
-xrandr --newmode 1080x1920 60 1080 1100 1120 1140 1920 1921 1922 1923
-for m in 1080x1920 1280x1024 1920x1080; do xrandr --addmode DUMMY1 "$m"; done
-layout() { xrandr --output DUMMY0 --mode "$1" --pos 0x0 --primary --output DUMMY1 --mode "$2" --pos "${1%x*}x0"; }
-layout 1280x1024 1280x1024
-# The dummy driver reports an output as plugged in only once a client probes the outputs after
-# it was lit; Qt does not probe, and misses the moves of an output it thinks unplugged.
-xrandr >/dev/null
+two_monitors 1280x1024 1280x1024
 
 convert -size 1600x1000 gradient:red-yellow "$WORK/pics/a.png"
 convert -size 1500x900 gradient:blue-green "$WORK/pics/b.png"
@@ -86,9 +74,9 @@ quit_program() {
 # One picture across the monitors, the default: the root is exactly today's composition.
 start_program
 wait_for 'spans "$WORK/pics/a.png"' 30 || fail "equal monitors: the root is not a.png across 2560x1024"
-layout 1920x1080 1280x1024
+two_monitors 1920x1080 1280x1024
 wait_for '[[ $(root_size) == 3200x1080 ]] && spans "$WORK/pics/a.png"' 60 || fail "mixed monitors: the root is not a.png across 3200x1080"
-layout 1920x1080 1080x1920
+two_monitors 1920x1080 1080x1920
 wait_for '[[ $(root_size) == 3000x1920 ]] && spans "$WORK/pics/a.png"' 60 || fail "landscape and portrait: the root is not a.png across 3000x1920"
 convert "$WORK/root.png" -resize 40% "$OUT/monitors-span.png"
 
@@ -116,7 +104,7 @@ wide=${SHOWN[0]}
 
 # The screens change: the same pictures are composed again for the new sizes. Outside every
 # monitor (below the smaller one) is the desktop's colour, not picture.
-layout 1920x1080 1280x1024
+two_monitors 1920x1080 1280x1024
 wait_for 'each_shows 1920x1080 "$wide" 1280x1024 t.png' 60 || fail "mixed monitors after the change of screens: not the same pictures"
 corner=$(convert "$WORK/root.png" -crop 1280x56+1920+1024 +repage -format '%k' info:)
 [[ $corner == 1 ]] || fail "the part outside the monitors holds $corner colours, not the desktop's colour"
@@ -133,14 +121,14 @@ sed -i 's/^  BGChanger = chgOnStart\r$/  BGChanger = chgDisabled\r/' "$DATA/sett
 xsetroot -solid black
 start_program
 sleep 2
-layout 1920x1080 1920x1080
+two_monitors 1920x1080 1920x1080
 wait_for 'each_shows 1920x1080 "${shown[0]}" 1920x1080 "${shown[1]}"' 60 || fail "after a restart the monitors do not show the pictures they showed"
 quit_program
 [[ $(setting ChangeCount) == 3 ]] || fail "ChangeCount is $(setting ChangeCount) after the restart, not 3"
 
 # The desktops that paint the picture themselves. Each shows the spanning bitmap unchanged over
 # the monitors, so each monitor has its own picture.
-layout 1920x1080 1080x1920
+two_monitors 1920x1080 1080x1920
 eval "$(dbus-launch --sh-syntax)"
 PIDS+=("$DBUS_SESSION_BUS_PID")
 desktop_shows_each() { # and the screen below the tray panel is bg.bmp exactly
@@ -208,7 +196,7 @@ wait_for 'on_bus org.gnome.Mutter.DisplayConfig' 30 || fail "gnome-flashback did
 # Like GNOME, it lights the monitors in their preferred modes when it starts; the test's layout
 # is set again once that is done, and must hold.
 sleep 1
-layout 1920x1080 1080x1920
+two_monitors 1920x1080 1080x1920
 sleep 2
 [[ $(root_size) == 3000x1920 ]] || fail "gnome-flashback changed the monitors' layout to $(root_size)"
 change_on GNOME-Flashback:GNOME

@@ -11,10 +11,8 @@
 set -euo pipefail
 BIN=$1
 OUT=$2
-if [[ $(id -u) != 0 ]] || ! command -v Xorg >/dev/null ||
-  [[ ! -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]] || ! command -v plasmashell >/dev/null ||
-  [[ ! -d /usr/share/plasma/shells/org.kde.plasma.desktop ]]; then
-  echo "SKIP: needs root, Xorg's dummy driver and Plasma's desktop shell (scripts/deps.sh test)"
+if ! command -v plasmashell >/dev/null || [[ ! -d /usr/share/plasma/shells/org.kde.plasma.desktop ]]; then
+  echo "SKIP: needs Plasma's desktop shell (scripts/deps.sh test)"
   exit 77
 fi
 WORK=$(mktemp -d)
@@ -55,12 +53,7 @@ fail() {
 }
 setting() { grep -a "^  $1 = " "$DATA/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
 
-# DUMMY0 (primary) 1920x1080 at the left, DUMMY1 1080x1920 beside it, tops aligned.
-xrandr --newmode 1080x1920 60 1080 1100 1120 1140 1920 1921 1922 1923
-xrandr --addmode DUMMY1 1080x1920
-xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 --primary --output DUMMY1 --mode 1080x1920 --pos 1920x0
-# The dummy driver reports an output as plugged in only once a client probes the outputs.
-xrandr >/dev/null
+two_monitors 1920x1080 1080x1920
 
 env "$MARK" dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$WORK/bus" >/dev/null 2>&1 &
 PIDS+=($!)
@@ -169,8 +162,7 @@ one_screen() {
 }
 wait_for one_screen 30 ||
   fail "with the portrait screen gone the desktops do not show the whole picture"
-xrandr --output DUMMY1 --mode 1080x1920 --pos 1920x0
-xrandr >/dev/null
+two_monitors 1920x1080 1080x1920
 wait_for shows_parts 30 ||
   fail "the portrait screen came back: the desktops do not show their own parts of bg.bmp"
 wait_for painted 20 || fail "the portrait screen came back: Plasma did not paint the parts"

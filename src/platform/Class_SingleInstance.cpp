@@ -216,8 +216,13 @@ void TSingleInstance::AcceptConnection()
       Socket->abort();
       continue;
     }
-    // A peer that never completes its message is dropped.
-    QTimer::singleShot(AnswerWaitMs, Socket, [Socket] { Socket->abort(); });
+    // A peer that never completes its message is dropped. The timer is the socket's child, so
+    // it goes with the socket, and it is stopped once the message is complete.
+    auto* Expiry = new QTimer(Socket);
+    Expiry->setObjectName(QStringLiteral("Expiry"));
+    Expiry->setSingleShot(true);
+    connect(Expiry, &QTimer::timeout, Socket, &QLocalSocket::abort);
+    Expiry->start(AnswerWaitMs);
     connect(Socket, &QLocalSocket::readyRead, Socket, [this, Socket] { ReadMessage(Socket); });
   }
 }
@@ -228,12 +233,9 @@ void TSingleInstance::ReadMessage(QLocalSocket* Socket)
     return;
   const QByteArray Head = Socket->peek(CodeSize + 1);
   const qint32 Code = qFromBigEndian<qint32>(Head.constData());
-  char Answer = AnswerRefused;
+  QString Word;
   if (Code == AnotherCopyStarted) {
     Socket->read(CodeSize);
-    if (FOnAnotherCopy)
-      FOnAnotherCopy();
-    Answer = AnswerDone;
   } else if (Code == CommandMessage) {
     if (Head.size() < CodeSize + 1)
       return;
@@ -242,18 +244,47 @@ void TSingleInstance::ReadMessage(QLocalSocket* Socket)
       if (Socket->bytesAvailable() < CodeSize + 1 + Length)
         return;
       Socket->read(CodeSize + 1);
-      const QString Word = QString::fromLatin1(Socket->read(Length));
-      // Only a command word is handed on; the handler says whether it is one it takes.
-      QPointer<QLocalSocket> Guard(Socket);
-      if (IsCommandWord(Word) && FOnCommand && FOnCommand(Word))
-        Answer = AnswerDone;
-      if (!Guard)
-        return;
+      Word = QString::fromLatin1(Socket->read(Length));
     }
   }
-  // Anything else (another code, a bad length) is answered as refused and never handed on.
+  // The message is complete (or refused): nothing more is read and nothing expires now.
   disconnect(Socket, &QLocalSocket::readyRead, nullptr, nullptr);
-  Socket->write(&Answer, 1);
+  if (auto* Expiry = Socket->findChild<QTimer*>(QStringLiteral("Expiry")))
+    Expiry->stop();
+  const bool Known = Code == AnotherCopyStarted || IsCommandWord(Word);
+  if (!Known) {
+    // Anything else (another code, a bad length, other letters) is refused, never handed on.
+    Answer(Socket, AnswerRefused);
+    return;
+  }
+  // The handler runs from the event loop, not from inside the socket's signal: it may wait on a
+  // question in a loop of its own, during which the peer may give up and the socket be freed.
+  QMetaObject::invokeMethod(
+      this,
+      [this, Guard = QPointer<QLocalSocket>(Socket), Code, Word] { RunMessage(Guard, Code, Word); },
+      Qt::QueuedConnection);
+}
+
+void TSingleInstance::RunMessage(const QPointer<QLocalSocket>& Socket, int Code,
+                                 const QString& Word)
+{
+  char Reply = AnswerRefused;
+  if (Code == AnotherCopyStarted) {
+    if (FOnAnotherCopy)
+      FOnAnotherCopy();
+    Reply = AnswerDone;
+  } else if (FOnCommand && FOnCommand(Word)) {
+    Reply = AnswerDone; // the handler says whether it is a word it takes
+  }
+  if (Socket)
+    Answer(Socket, Reply);
+}
+
+void TSingleInstance::Answer(QLocalSocket* Socket, char Reply)
+{
+  if (Socket->state() != QLocalSocket::ConnectedState)
+    return; // the peer gave up waiting; its socket is freed on its own
+  Socket->write(&Reply, 1);
   Socket->flush();
   Socket->disconnectFromServer();
 }

@@ -18,6 +18,7 @@
 //   switch (Sender.SendCommand("change")) { ... }
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -68,6 +69,8 @@ private:
   bool StartServer();
   void AcceptConnection();
   void ReadMessage(QLocalSocket* Socket);
+  void RunMessage(const QPointer<QLocalSocket>& Socket, int Code, const QString& Word);
+  static void Answer(QLocalSocket* Socket, char Reply);
 
   QString FCaption;
   std::function<void()> FOnAnotherCopy;

@@ -1,9 +1,10 @@
 // A stand-in program for the single-instance test: says "primary" or "second" on standard
 // output, prints every notice and every command it receives ("command change"; it takes the
-// words of core/CommandLine.h, "quit" ends it, and "stall" keeps it busy past the answer time), and
-// ends when its standard input closes. With "--send WORD" it is a command process instead: it sends
-// WORD to the running copy, says "done", "refused", "nocopy" or "noanswer" and ends with 0, 1, 3 or
-// 4; after a "quit" it also waits until no copy runs and says "ended".
+// words of core/CommandLine.h, "quit" ends it, and "stall" keeps it busy past the answer time,
+// "linger" too, in an event loop of its own as a question would), and ends when its standard input
+// closes. With "--send WORD" it is a command process instead: it sends WORD to the running copy,
+// says "done", "refused", "nocopy" or "noanswer" and ends with 0, 1, 3 or 4; after a "quit" it also
+// waits until no copy runs and says "ended".
 
 #include "core/CommandLine.h"
 #include "core/Common.h"
@@ -12,8 +13,10 @@
 #include "platform/Class_SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -73,8 +76,13 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
         if (Word == QLatin1String("quit"))
           App.quit();
-        if (Word == QLatin1String("stall")) // as a copy waiting for a question to be answered
+        if (Word == QLatin1String("stall")) // as a copy busy past the sender's wait
           QThread::sleep(12);
+        if (Word == QLatin1String("linger")) { // as a copy waiting for a question to be answered
+          QEventLoop Question;
+          QTimer::singleShot(12000, &Question, &QEventLoop::quit);
+          Question.exec();
+        }
         return RemoteCommandFromWord(Word).has_value();
       });
   if (Instance.NotifyRunningInstance()) {

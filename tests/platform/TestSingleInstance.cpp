@@ -73,6 +73,16 @@ int RawAnswer(const QByteArray& Message)
   return Socket.read(1).at(0);
 }
 
+// How many sockets the process holds open.
+int OpenSockets(qint64 Pid)
+{
+  const QDir Fds(QStringLiteral("/proc/%1/fd").arg(Pid));
+  int Sockets = 0;
+  for (const QFileInfo& Fd : Fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+    Sockets += Fd.symLinkTarget().contains(QLatin1String("socket:[")) ? 1 : 0;
+  return Sockets;
+}
+
 QByteArray CommandBytes(const QByteArray& Word, int Length)
 {
   return QByteArray::fromHex("00000047") + char(Length) + Word;
@@ -93,6 +103,7 @@ private slots:
   void commandWithNoCopyLeavesNothing();
   void quitWaitsForTheEnd();
   void busyCopyIsNotTakenForNone();
+  void handlerOutlivingItsSenderIsSafe();
 
 private:
   QTemporaryDir Runtime;
@@ -272,6 +283,32 @@ void TestSingleInstance::busyCopyIsNotTakenForNone()
   QVERIFY(!First.WaitFor("command stall\n").isEmpty());
   TPeer Next({}, Send(QStringLiteral("change")));
   QVERIFY(FinishedWith(Next, "done"));
+}
+
+// A handler that waits in an event loop of its own past the sender's wait, once for a sender that
+// gives up and once for one that hangs up at once: the running copy neither crashes (under ASan:
+// no use of a freed socket) nor keeps the connection, and answers the next command.
+void TestSingleInstance::handlerOutlivingItsSenderIsSafe()
+{
+  TPeer First;
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  const int Idle = OpenSockets(First.P.processId());
+  TPeer Sender({}, Send(QStringLiteral("linger")));
+  QVERIFY(FinishedWith(Sender, "noanswer", 4));
+  {
+    QLocalSocket Socket;
+    Socket.connectToServer(TSingleInstance::ServerName(QString::fromLatin1(InstanceCaption)));
+    QVERIFY(Socket.waitForConnected(10000));
+    Socket.write(CommandBytes("linger", 6));
+    QVERIFY(Socket.waitForBytesWritten(10000));
+    Socket.abort();
+  }
+  QVERIFY(!First.WaitFor("command linger\ncommand linger\n").isEmpty());
+  TPeer Next({}, Send(QStringLiteral("change")));
+  QVERIFY(FinishedWith(Next, "done"));
+  QCOMPARE(First.P.state(), QProcess::Running);
+  // Every connection is closed again: the copy holds the sockets it held before.
+  QTRY_COMPARE_WITH_TIMEOUT(OpenSockets(First.P.processId()), Idle, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

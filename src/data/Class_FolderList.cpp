@@ -3,6 +3,7 @@
 #include "data/TextUtil.h"
 #include "platform/PathSyntax.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -74,6 +75,46 @@ void TFolderList::Assign(const TFolderList& Source)
   ClearRecords();
   for (const auto& Item : Source.FItems)
     FItems.push_back(std::make_unique<TFolderItem>(*Item));
+}
+
+bool TFolderList::SameRecords(const TFolderList& Other) const
+{
+  return std::equal(FItems.begin(), FItems.end(), Other.FItems.begin(), Other.FItems.end(),
+                    [](const auto& A, const auto& B) { return *A == *B; });
+}
+
+void TFolderList::MergeEdits(const TFolderList& Base, const TFolderList& Edited)
+{
+  if (SameRecords(Base)) {
+    Assign(Edited); // nothing changed here: the edit as it stands, duplicates and all
+    return;
+  }
+  for (int I = 0; I < Base.Count(); ++I) {
+    const std::string& Folder = Base.Items(I).Folder;
+    if (Edited.IndexOfFolder(Folder) < 0)
+      if (const int Here = IndexOfFolder(Folder); Here >= 0)
+        DeleteRecord(Here);
+  }
+  for (int I = 0; I < Edited.Count(); ++I) {
+    const TFolderItem& Mine = Edited.Items(I);
+    const int Was = Base.IndexOfFolder(Mine.Folder);
+    const int Here = IndexOfFolder(Mine.Folder);
+    if (Was < 0) {
+      if (Here < 0)
+        FItems.insert(FItems.begin() + std::min(I, Count()), std::make_unique<TFolderItem>(Mine));
+      continue;
+    }
+    if (Here < 0)
+      continue; // removed here meanwhile
+    const TFolderItem& Old = Base.Items(Was);
+    TFolderItem& Now = Items(Here);
+    if (Mine.Folder != Old.Folder)
+      Now.Folder = Mine.Folder; // the same folder with other letter case
+    if (Mine.SubFolders != Old.SubFolders)
+      Now.SubFolders = Mine.SubFolders;
+    if (Mine.InUse != Old.InUse)
+      Now.InUse = Mine.InUse;
+  }
 }
 
 bool TFolderList::WriteRecords(const std::string& FileName)

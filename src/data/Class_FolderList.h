@@ -23,6 +23,11 @@ public:
   int IndexOfFolder(const std::string& Path) const;
   std::string DisplayName(int Index) const;
   void Assign(const TFolderList& Source);
+  bool SameRecords(const TFolderList& Other) const;
+  // Brings into this list what an editor did to its copy Base to make Edited (rows removed,
+  // added, renamed or switched), and keeps what was changed here meanwhile. Rows are matched by
+  // folder; an added row takes its place in Edited where this list still has room for it.
+  void MergeEdits(const TFolderList& Base, const TFolderList& Edited);
 
 protected:
   bool WriteRecords(const std::string& FileName) override;

@@ -49,6 +49,8 @@ private slots:
   void indexOfFolder_data();
   void indexOfFolder();
   void assignCopies();
+  void mergeEdits_data();
+  void mergeEdits();
 
 private:
   QString Path(const char* Name) const { return FDir->filePath(QString::fromLatin1(Name)); }
@@ -271,6 +273,54 @@ void TestFolderList::assignCopies()
   Copy.Assign(TFolderList());
   QCOMPARE(Copy.Count(), 0);
   QVERIFY_THROWS_EXCEPTION(std::out_of_range, Copy.DeleteRecord(0));
+}
+
+// Lists as "folder|sub|use" records, the merge's three inputs and its result.
+void TestFolderList::mergeEdits_data()
+{
+  QTest::addColumn<QByteArrayList>("base");
+  QTest::addColumn<QByteArrayList>("edited");
+  QTest::addColumn<QByteArrayList>("current");
+  QTest::addColumn<QByteArrayList>("merged");
+
+  const QByteArrayList AB{"/a|0|1", "/b|1|1"};
+  QTest::newRow("nothing changed elsewhere: the edit as it is, duplicates too")
+      << AB << QByteArrayList{"/b|1|0", "/b|1|0", "/c|0|1"} << AB
+      << QByteArrayList{"/b|1|0", "/b|1|0", "/c|0|1"};
+  QTest::newRow("a switch elsewhere survives an edit of another row")
+      << AB << QByteArrayList{"/a|1|1", "/b|1|1"} << QByteArrayList{"/a|0|1", "/b|1|0"}
+      << QByteArrayList{"/a|1|1", "/b|1|0"};
+  QTest::newRow("a row added elsewhere survives a removal and an addition")
+      << AB << QByteArrayList{"/b|1|1", "/n|0|1"} << QByteArrayList{"/a|0|1", "/b|1|1", "/w|1|1"}
+      << QByteArrayList{"/b|1|1", "/n|0|1", "/w|1|1"};
+  QTest::newRow("a rename keeps its place")
+      << AB << QByteArrayList{"/r|0|1", "/b|1|1"} << QByteArrayList{"/a|0|0", "/b|1|1", "/w|0|1"}
+      << QByteArrayList{"/r|0|1", "/b|1|1", "/w|0|1"};
+  QTest::newRow("the same switch on both sides, and a row gone here")
+      << AB << QByteArrayList{"/a|0|0", "/b|0|1"} << QByteArrayList{"/a|0|0"}
+      << QByteArrayList{"/a|0|0"};
+  QTest::newRow("the edit's letter case wins")
+      << AB << QByteArrayList{"/A|0|1", "/b|1|1"} << QByteArrayList{"/a|0|1", "/b|1|0"}
+      << QByteArrayList{"/A|0|1", "/b|1|0"};
+}
+
+void TestFolderList::mergeEdits()
+{
+  QFETCH(QByteArrayList, base);
+  QFETCH(QByteArrayList, edited);
+  QFETCH(QByteArrayList, current);
+  QFETCH(QByteArrayList, merged);
+  const auto Make = [](const QByteArrayList& Lines) {
+    auto List = std::make_unique<TFolderList>();
+    for (const QByteArray& Line : Lines) {
+      const QByteArrayList Parts = Line.split('|');
+      List->Add(Folder(Parts[0].toStdString(), Parts[1] == "1", Parts[2] == "1"));
+    }
+    return List;
+  };
+  const auto Current = Make(current);
+  Current->MergeEdits(*Make(base), *Make(edited));
+  QCOMPARE(Records(*Current), merged);
 }
 
 QTEST_GUILESS_MAIN(TestFolderList)

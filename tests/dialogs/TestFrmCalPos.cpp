@@ -2,6 +2,7 @@
 // and which fractions come back, through real mouse input on the shown dialog.
 
 #include "common/Files.h"
+#include "common/Keys.h"
 #include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "dialogs/Form_CalPos.h"
@@ -154,6 +155,7 @@ void TestFrmCalPos::cancelKeepsTheValues_data()
   QTest::newRow("Cancel") << "Cancel";
   QTest::newRow("Esc") << "Esc";
   QTest::newRow("close box") << "close";
+  QTest::newRow("Enter on the focused Cancel button") << "Enter";
 }
 
 void TestFrmCalPos::cancelKeepsTheValues()
@@ -168,6 +170,8 @@ void TestFrmCalPos::cancelKeepsTheValues()
       Click(Form, "BitBtnCancel");
     else if (How == "Esc")
       QTest::keyClick(&Form, Qt::Key_Escape);
+    else if (How == "Enter")
+      EnterOnButton(Form.findChild<QPushButton*>(QStringLiteral("BitBtnCancel")));
     else
       Form.close();
   }));

@@ -2,6 +2,7 @@
 // OK, and what the folder picker is asked to preselect.
 
 #include "common/Files.h"
+#include "common/Keys.h"
 #include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "dialogs/Form_Folder.h"
@@ -196,6 +197,7 @@ void TestFrmFolder::cancelLeavesTheValues_data()
   QTest::newRow("Cancel button") << 0;
   QTest::newRow("Esc") << 1;
   QTest::newRow("close box") << 2;
+  QTest::newRow("Enter on the focused Cancel button") << 3;
 }
 
 void TestFrmFolder::cancelLeavesTheValues()
@@ -210,8 +212,10 @@ void TestFrmFolder::cancelLeavesTheValues()
       Click(Form, "BitBtnCancel");
     else if (Way == 1)
       QTest::keyClick(Form, Qt::Key_Escape);
-    else
+    else if (Way == 2)
       Form->close();
+    else
+      EnterOnButton(Form->findChild<QPushButton*>(QStringLiteral("BitBtnCancel")));
     Closed = !Form->isVisible();
   });
   std::string Folder = "/pics/old";

@@ -127,21 +127,27 @@ void InitSharedState()
   MultiLan->LoadLanguage(LanguageFilePath(Settings->Language()));
 }
 
-void DoneSharedState()
+void SaveSharedState(int Files)
 {
   // The data folder may have been removed while the program ran; the saves need it back.
   if (!DataDir.empty())
     QDir().mkpath(QString::fromStdString(DataDir));
-  if (Settings) {
+  if ((Files & sfSettings) != 0 && Settings)
     Settings->Save();
-    Settings.reset();
-  }
+  if ((Files & sfFolderList) != 0 && FolderList)
+    FolderList->Save();
+  if ((Files & sfBGList) != 0 && BGList)
+    BGList->Save();
+}
+
+void DoneSharedState()
+{
+  SaveSharedState(sfAll);
+  Settings.reset();
   for (TExList* List :
        {static_cast<TExList*>(FolderList.get()), static_cast<TExList*>(BGList.get())}) {
-    if (List) {
-      List->Save();
+    if (List)
       List->ClearRecords();
-    }
   }
   FolderList.reset();
   BGList.reset();

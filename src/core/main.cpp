@@ -4,6 +4,7 @@
 #include "core/CommandLine.h"
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "core/ProgramEnd.h"
 #include "engine/NoticeCodes.h"
 #include "platform/Class_SingleInstance.h"
 #include "platform/NativePlatform.h"
@@ -33,6 +34,23 @@ void DestroyWindows(std::unique_ptr<TFrmMain>& Main)
     delete W.data();
   Main.reset();
 }
+
+// Qt's own requests to quit (the session manager's "die", among others) take the program's
+// road too: QGuiApplication would first ask every window to close, and a dialog may refuse.
+class TQuitRequests : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Watched == QCoreApplication::instance() && Event->type() == QEvent::Quit) {
+      EndProgram();
+      return true;
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+};
 
 void Print(std::FILE* Stream, const QString& Text)
 {
@@ -118,11 +136,15 @@ int main(int argc, char* argv[])
     if (!Instance.NotifyRunningInstance()) {
       auto Main = std::make_unique<TFrmMain>();
       MainForm = Main.get();
-      // A log-out, SIGTERM, SIGINT or SIGHUP ends the program the normal way.
-      InstallShutdownSignals([] { QCoreApplication::quit(); });
+      // A log-out, SIGTERM, SIGINT or SIGHUP ends the program the normal way, never asking and
+      // never cancelling the log-out.
+      InstallShutdownSignals(EndProgram);
       QObject::connect(&App, &QGuiApplication::commitDataRequest, &App,
-                       [](QSessionManager&) { QCoreApplication::quit(); });
+                       [](QSessionManager&) { EndProgram(); });
+      TQuitRequests QuitRequests;
+      App.installEventFilter(&QuitRequests);
       Result = QApplication::exec();
+      App.removeEventFilter(&QuitRequests);
       // No more commands; the lock is kept until the settings are saved, so a later copy (and
       // "wendelo --quit", which waits for it) finds them saved.
       Instance.StopListening();

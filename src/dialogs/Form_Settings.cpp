@@ -3,6 +3,7 @@
 #include "calendar/Class_Calendar.h"
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "core/ProgramEnd.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
@@ -234,7 +235,10 @@ TFrmSettings::TFrmSettings() : FUi(std::make_unique<Ui::TFrmSettings>())
   connect(FUi->TrackOpacity, &QSlider::valueChanged, this, &TFrmSettings::TrackOpacityChange);
   // Only the user's choice counts as a change of these lists, as with the design's lists:
   // filling and translating them select entries without a preview or a language switch.
-  connect(FUi->CmbCalStyle, &QComboBox::activated, this, &TFrmSettings::ChangeCalPreview);
+  connect(FUi->CmbCalStyle, &QComboBox::activated, this, [this] {
+    FSavedCalStyle.clear(); // the user's pick replaces a saved style that had no file
+    ChangeCalPreview();
+  });
   connect(FUi->CmbLanguage, &QComboBox::activated, this, &TFrmSettings::CmbLanguageChange);
 
   FormCreate();
@@ -256,6 +260,8 @@ void TFrmSettings::FormCreate()
   FPreviewCalendar = std::make_unique<TCalendar>();
   FWorkFolders = std::make_unique<TFolderList>();
   FWorkFolders->Assign(*FolderList);
+  FBaseFolders = std::make_unique<TFolderList>();
+  FBaseFolders->Assign(*FolderList);
   FWorkCalX = Settings->CalX();
   FWorkCalY = Settings->CalY();
 
@@ -290,6 +296,12 @@ void TFrmSettings::FormCreate()
     for (int N = 1; N < FUi->CmbCalStyle->count() && Style == 0; ++N)
       if (SameTextAZ(Std(FUi->CmbCalStyle->itemText(N)), Settings->CalStyle()))
         Style = N;
+    // As with the language: a saved style whose file is gone is shown by name and kept.
+    if (Style == 0 && !Settings->CalStyle().empty()) {
+      FSavedCalStyle = Qt8(Settings->CalStyle());
+      FUi->CmbCalStyle->setPlaceholderText(FSavedCalStyle);
+      Style = -1;
+    }
     FUi->CmbCalStyle->setCurrentIndex(Style);
   }
   FUi->TrackOpacity->setValue(Settings->CalOpacity());
@@ -371,6 +383,21 @@ void TFrmSettings::Retranslate()
 }
 
 // --- Folders page -----------------------------------------------------------------------------
+
+void TFrmSettings::FollowFolderList()
+{
+  if (FolderList->SameRecords(*FBaseFolders))
+    return;
+  TFolderList Merged;
+  Merged.Assign(*FolderList);
+  Merged.MergeEdits(*FBaseFolders, *FWorkFolders);
+  FBaseFolders->Assign(*FolderList);
+  if (Merged.SameRecords(*FWorkFolders))
+    return;
+  FWorkFolders->Assign(Merged);
+  SetRowCount(FWorkFolders->Count());
+  RepaintList();
+}
 
 void TFrmSettings::SetRowCount(int Count)
 {
@@ -462,11 +489,16 @@ void TFrmSettings::BtnRemoveClick()
   const int Row = SelectedRow();
   if (Row < 0)
     return;
+  const std::string Folder = FWorkFolders->Items(Row).Folder;
   const QPointer<TFrmSettings> Alive(this);
-  if (!AskYesNo(S_QUERY_REMOVE_FOLDER(), {FWorkFolders->Items(Row).Folder}, true) || !Alive)
+  if (!AskYesNo(S_QUERY_REMOVE_FOLDER(), {Folder}, true) || !Alive)
     return;
-  FListModel->removeRow(Row);
-  FWorkFolders->DeleteRecord(Row);
+  // The rows may have followed FolderList while the question was open.
+  const int Now = FWorkFolders->IndexOfFolder(Folder);
+  if (Now < 0)
+    return;
+  FListModel->removeRow(Now);
+  FWorkFolders->DeleteRecord(Now);
   RepaintList();
 }
 
@@ -475,12 +507,16 @@ void TFrmSettings::BtnEditClick()
   const int Row = SelectedRow();
   if (Row < 0)
     return;
-  std::string Folder = FWorkFolders->Items(Row).Folder;
+  const std::string Was = FWorkFolders->Items(Row).Folder;
+  std::string Folder = Was;
   bool SubFolders = FWorkFolders->Items(Row).SubFolders;
   const QPointer<TFrmSettings> Alive(this);
   if (!EditFolder(Folder, SubFolders) || !Alive)
     return;
-  TFolderItem& Item = FWorkFolders->Items(Row);
+  const int Now = FWorkFolders->IndexOfFolder(Was); // as in BtnRemoveClick
+  if (Now < 0)
+    return;
+  TFolderItem& Item = FWorkFolders->Items(Now);
   if (!SameTextAZ(Folder, Item.Folder) && FWorkFolders->IndexOfFolder(Folder) >= 0) {
     ShowError(S_ERROR_FOLDER_EXISTS(), {Folder});
     return;
@@ -683,7 +719,11 @@ void TFrmSettings::BitBtnHelpClick()
 
 void TFrmSettings::BitBtnApplyClick()
 {
+  // Only the dialog's own edits: a folder switched in the tray menu or added by the wizard
+  // meanwhile stays as it was made.
+  FollowFolderList();
   FolderList->Assign(*FWorkFolders);
+  FBaseFolders->Assign(*FolderList);
   Settings->SetSkipSize(SpinValue(FUi->SpinSkipSize) * 1024);
   if (const int Changer = RadioIndex(FUi->RdChanger); Changer >= 0)
     Settings->SetBGChanger(static_cast<TBGChanger>(Changer));
@@ -705,8 +745,10 @@ void TFrmSettings::BitBtnApplyClick()
     BGList->SetBGPos(std::move(Item));
   }
 
-  const std::string Style =
-      FUi->CmbCalStyle->currentIndex() <= 0 ? std::string() : Std(FUi->CmbCalStyle->currentText());
+  // A saved style whose file is missing stays the choice until another entry is picked.
+  const std::string Style = FUi->CmbCalStyle->currentIndex() > 0
+                                ? Std(FUi->CmbCalStyle->currentText())
+                                : Std(FSavedCalStyle);
   const TCalTextOptn TextOption = FUi->RdCustomText->isChecked() ? ctCustom : ctBGName;
   const std::string CustomText = Std(FUi->EdtCustomText->text());
   const int Opacity = FUi->TrackOpacity->value();
@@ -732,6 +774,8 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetLanguage(FUi->CmbLanguage->currentIndex() >= 0 ? Std(FUi->CmbLanguage->currentText())
                                                               : Std(FSavedLanguage));
 
+  // Applied is kept: on disk at once, whatever ends the program later.
+  SaveSharedState(sfAll);
   SendMessageTo(MainForm(), UM_SETTINGS_CHANGED,
                 (CalendarChanged ? 1 : 0) | (MonitorModeChanged ? MonitorModeChangedFlag : 0), 0);
 }
@@ -766,7 +810,8 @@ void TFrmSettings::closeEvent(QCloseEvent* Event)
 
 bool TFrmSettings::FormCloseQuery()
 {
-  if (FAskOnClose && AskYesNo(S_QUERY_SAVE_CHANGES(), {}, false))
+  // On the program's way out what was not applied is dropped, unasked (as Cancel, then No).
+  if (FAskOnClose && !ProgramEnding() && AskYesNo(S_QUERY_SAVE_CHANGES(), {}, false))
     BitBtnApplyClick();
   return true;
 }
@@ -786,6 +831,13 @@ bool TFrmSettings::FormKeyDown(const QKeyEvent* Event)
     return false;
   ShowHelpTopic(HelpTopic);
   return true;
+}
+
+bool TFrmSettings::event(QEvent* Event)
+{
+  if (Event->type() == QEvent::WindowActivate && FWorkFolders)
+    FollowFolderList(); // the user comes back, maybe from the tray menu
+  return TTopForm::event(Event);
 }
 
 bool TFrmSettings::eventFilter(QObject* Watched, QEvent* Event)

@@ -72,6 +72,7 @@ public slots:
 protected:
   // Translates the form, then names the no-calendar entry of the style list again.
   void Retranslate() override;
+  bool event(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   // Esc closes the dialog the same way as Cancel: through the save question.
@@ -83,6 +84,9 @@ private:
   void FormClose();
   bool FormKeyDown(const QKeyEvent* Event);
   void LVMouseDown(Qt::MouseButton Button, const QPoint& Pos);
+  // Takes over into the working copy what was changed in FolderList meanwhile (the tray menu,
+  // the wizard), keeping the dialog's own edits.
+  void FollowFolderList();
   void SetRowCount(int Count);
   void RepaintList();
   int SelectedRow() const;
@@ -100,5 +104,9 @@ private:
   QStandardItemModel* FListModel = nullptr; // owned by the form
   QLabel* FImage17 = nullptr;               // the note's icon, owned by the note
   QString FSavedLanguage;                   // shown while the saved language has no file
+  QString FSavedCalStyle;                   // the same for the saved calendar style
+  // FolderList as the working copy last took it over: what differs from it in the working
+  // copy is the dialog's own edit.
+  std::unique_ptr<TFolderList> FBaseFolders;
   bool FClosing = false;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/Form_Setup.h"
 
 #include "core/Messages.h"
+#include "core/ProgramEnd.h"
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
@@ -162,8 +163,11 @@ void TFrmSetup::BtnAddClick()
   // The same folder twice would only be scanned twice; the settings dialog refuses it too.
   if (!AddNewFolder(*FolderList, Folder, SubFolders))
     return;
+  SaveSharedState(sfFolderList);
   FillFolders();
   FUi->ListBoxFolders->setCurrentRow(FolderList->Count() - 1);
+  // A folder is what this page wanted: Enter now goes on.
+  FUi->BitBtnNext->setFocus();
 }
 
 void TFrmSetup::CmbBGChangerChange(int Index)
@@ -211,7 +215,7 @@ void TFrmSetup::BitBtnPrevClick()
   if (Page > 0)
     FUi->PgCtrl->setCurrentIndex(Page - 1);
   FocusPage();
-  TellMainWindow();
+  Commit();
 }
 
 void TFrmSetup::BitBtnNextClick()
@@ -223,11 +227,12 @@ void TFrmSetup::BitBtnNextClick()
   if (Page == FUi->PgCtrl->count() - 1)
     FReachedLastPage = true;
   FocusPage();
-  TellMainWindow();
+  Commit();
 }
 
-// The keyboard follows the page: its first choice gets the focus, and Enter still means Next
-// (the add button is no default button), so the wizard can be walked without the mouse.
+// The keyboard follows the page: its first choice gets the focus. Enter clicks a button that has
+// the focus (Add on the folder page) and otherwise means Next, so the wizard can be walked
+// without the mouse.
 void TFrmSetup::FocusPage()
 {
   QWidget* const First[] = {FUi->ListBoxLanguage, FUi->BtnAdd, FUi->CmbBGChanger,
@@ -260,6 +265,13 @@ void TFrmSetup::UpdateControls()
   FUi->GpDay->setVisible(Settings->BGChanger() == chgDay);
 }
 
+void TFrmSetup::Commit()
+{
+  // The choices are in Settings and FolderList already; on disk they survive a crash or a kill.
+  SaveSharedState(sfSettings | sfFolderList);
+  TellMainWindow();
+}
+
 void TFrmSetup::TellMainWindow()
 {
   // The main window sets its change timer from these; without a word it would keep the old
@@ -282,11 +294,12 @@ bool TFrmSetup::event(QEvent* Event)
 
 void TFrmSetup::closeEvent(QCloseEvent* Event)
 {
-  if (!FReachedLastPage && !AskYesNo(S_QUERY_CLOSE_SETUP(), {}, true)) {
+  // The program's ending never waits for the question; the choices are kept all the same.
+  if (!FReachedLastPage && !ProgramEnding() && !AskYesNo(S_QUERY_CLOSE_SETUP(), {}, true)) {
     Event->ignore();
     return;
   }
-  TellMainWindow();
+  Commit();
   // Not QDialog's handler: it would reject, which comes back here.
   QWidget::closeEvent(Event); // NOLINT(bugprone-parent-virtual-call)
 }

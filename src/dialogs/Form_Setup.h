@@ -1,7 +1,8 @@
 #pragma once
 // The getting-started wizard: language, picture folders, change mode with its interval, and a
 // last page that points at the tray icon. Every choice goes into Settings and FolderList the
-// moment it is made, so the wizard has nothing to save or undo.
+// moment it is made, so the wizard has nothing to undo; they are saved at each page turn, each
+// added folder and the end.
 
 #include "dialogs/Class_TopForm.h"
 
@@ -50,6 +51,8 @@ protected:
 private:
   void FillFolders();
   void StoreTimeInterval();
+  // Saves the choices and tells the main window of a new change mode or interval.
+  void Commit();
   void TellMainWindow();
   void PlaceTrayCaption();
   void FitToContents();

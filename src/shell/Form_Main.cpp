@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/FailureLog.h"
 #include "core/Messages.h"
+#include "core/ProgramEnd.h"
 #include "data/Class_BGList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
@@ -225,9 +226,9 @@ void TFrmMain::HonourAutoExit()
   // The event loop has not started yet: quit once it runs and the change has completely ended.
   // The completion step needs the event loop, so the thread cannot have ended yet.
   if (TThdAutoChange* Thread = FChangeThread.data())
-    connect(Thread, &TThdAutoChange::Done, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(Thread, &TThdAutoChange::Done, qApp, &EndProgram, Qt::QueuedConnection);
   else
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    EndProgram(); // ends the main loop as soon as it runs
 }
 
 void TFrmMain::ApplyTimerInterval()
@@ -341,7 +342,7 @@ void TFrmMain::Pop_SupportClick()
 
 void TFrmMain::Pop_ExitClick()
 {
-  QCoreApplication::quit();
+  EndProgram();
 }
 
 void TFrmMain::OnTrayActivated(QSystemTrayIcon::ActivationReason Reason)

@@ -90,6 +90,7 @@ void TFrmMain::Pop_MonitorModeClick()
   if (Mode == Settings->MonitorMode())
     return;
   Settings->SetMonitorMode(Mode);
+  SaveSharedState(sfSettings);
   ApplyMonitorMode();
 }
 
@@ -170,8 +171,10 @@ void TFrmMain::BuildFoldersMenu()
 void TFrmMain::FolderItemClick()
 {
   const int Index = IndexInMenu(sender());
-  if (Index >= 0 && Index < FolderList->Count())
-    FolderList->Items(Index).InUse = !FolderList->Items(Index).InUse;
+  if (Index < 0 || Index >= FolderList->Count())
+    return;
+  FolderList->Items(Index).InUse = !FolderList->Items(Index).InUse;
+  SaveSharedState(sfFolderList);
 }
 
 void TFrmMain::BuildCalStylesMenu()
@@ -204,6 +207,7 @@ void TFrmMain::CalStyleItemClick()
     return;
   const std::string Caption = Item->text().toStdString();
   Settings->SetCalStyle(Caption == LangText("S_NONE") ? std::string() : Caption);
+  SaveSharedState(sfSettings);
   ChangeBackground(Settings->CurBGFile());
 }
 
@@ -214,6 +218,7 @@ void TFrmMain::Pop_BGPosSubClick()
     return;
   BGList->SetBGPos(
       std::make_unique<TBGItem>(TBGItem{Settings->CurBGFile(), static_cast<TBGPos>(Index)}));
+  SaveSharedState(sfBGList);
   ChangeBackground(Settings->CurBGFile());
 }
 

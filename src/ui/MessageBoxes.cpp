@@ -2,6 +2,7 @@
 
 #include "ui/MessageBoxes.h"
 
+#include "core/ProgramEnd.h"
 #include "ui/CommonUi.h"
 
 #include <QMessageBox>
@@ -24,6 +25,9 @@ QString ToQt(const std::string& Text)
 bool ShowBox(TMessageBoxKind Kind, const char* CaptionKey, const std::string& Fmt,
              const std::vector<TFormatArg>& Args, bool DefaultNo)
 {
+  // On the way out nothing asks: every question is answered No, as the ending's own loop is.
+  if (ProgramEnding())
+    return false;
   const TMessageBoxRequest Request{Kind, LangText(CaptionKey), Format(Fmt, Args), DefaultNo,
                                    DialogOwner()};
   if (Hook())
@@ -41,7 +45,7 @@ bool ShowBox(TMessageBoxKind Kind, const char* CaptionKey, const std::string& Fm
     Box.setDefaultButton(DefaultNo ? QMessageBox::No : QMessageBox::Yes);
     Box.setEscapeButton(QMessageBox::No);
   }
-  return Box.exec() == QMessageBox::Yes;
+  return Box.exec() == QMessageBox::Yes && !ProgramEnding();
 }
 } // namespace
 

@@ -2,10 +2,12 @@
 // with the message boxes, the shell and the main window stood in for.
 
 #include "calendar/Class_Calendar.h"
+#include "common/Keys.h"
 #include "common/Pictures.h"
 #include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "core/ProgramEnd.h"
 #include "core/ShellOpen.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
@@ -567,6 +569,9 @@ private slots:
     QTest::addRow("Esc, No") << "esc" << 1 << 0;
     QTest::addRow("close box, No") << "close" << 1 << 0;
     QTest::addRow("Apply, then Cancel, No") << "apply" << 1 << 1;
+    QTest::addRow("Enter on the focused Cancel, No") << "enter cancel" << 1 << 0;
+    QTest::addRow("Enter on the focused Apply, then Cancel, No") << "enter apply" << 1 << 1;
+    QTest::addRow("Enter in a field means OK") << "enter field" << 0 << 1;
   }
 
   void okNeverAsksAndEveryOtherCloseDoes()
@@ -582,6 +587,15 @@ private slots:
       QTest::keyClick(Child<QSpinBox>(Form.get(), "SpinSkipSize"), Qt::Key_Escape);
     } else if (How == "close") {
       Form->close();
+    } else if (How == "enter cancel") {
+      EnterOnButton(Child<QPushButton>(Form.get(), "BitBtnCancel"));
+    } else if (How == "enter apply") {
+      EnterOnButton(Child<QPushButton>(Form.get(), "BitBtnApply"));
+      QVERIFY(Form->isVisible());
+      QCOMPARE(Queries(), 0);
+      Child<QPushButton>(Form.get(), "BitBtnCancel")->click();
+    } else if (How == "enter field") {
+      QTest::keyClick(Child<QSpinBox>(Form.get(), "SpinSkipSize"), Qt::Key_Return);
     } else {
       if (How == "apply")
         Child<QPushButton>(Form.get(), "BitBtnApply")->click();
@@ -679,7 +693,7 @@ private slots:
     Settings->SetLanguage("german");
     const TSettings Before = *Settings;
     auto Form = NewForm(false);
-    QCOMPARE(Child<QComboBox>(Form.get(), "CmbCalStyle")->currentIndex(), 0);
+    QCOMPARE(Child<QComboBox>(Form.get(), "CmbCalStyle")->currentIndex(), -1); // shown by name
     QCOMPARE(Child<QComboBox>(Form.get(), "CmbLanguage")->currentText(), QStringLiteral("German"));
     QCOMPARE(Child<THotKeyEdit>(Form.get(), "HotKeyClear")->text(), QStringLiteral("(None)"));
     QVERIFY(FShown.empty());
@@ -688,9 +702,9 @@ private slots:
 
     Child<QSpinBox>(Form.get(), "SpinRecent")->setValue(2);
     Form->BitBtnApplyClick();
-    QCOMPARE(FMain.WParams, std::vector<intptr_t>{1}); // the missing style became no style
+    QCOMPARE(FMain.WParams, std::vector<intptr_t>{0}); // the missing style is kept
     QCOMPARE(FMain.LanguageThen, std::string("German"));
-    QCOMPARE(Settings->CalStyle(), std::string());
+    QCOMPARE(Settings->CalStyle(), std::string("Missing"));
     QCOMPARE(Settings->CalCustomText(), Before.CalCustomText());
     QCOMPARE(Settings->BGChanger(), chgDay);
     QCOMPARE(Settings->DayInterval(), 7);
@@ -705,15 +719,89 @@ private slots:
     QCOMPARE(Settings->RecentBGList().size(), size_t(2));
   }
 
-  void savedLanguageWithoutFileIsKept()
+  void savedLanguageAndStyleWithoutFileAreKept()
   {
     Settings->SetLanguage("Klingon");
+    Settings->SetCalStyle("Gone Style");
     auto Form = NewForm(false);
     auto* Languages = Child<QComboBox>(Form.get(), "CmbLanguage");
     QCOMPARE(Languages->currentIndex(), -1);
     QCOMPARE(Languages->placeholderText(), QStringLiteral("Klingon"));
+    auto* Styles = Child<QComboBox>(Form.get(), "CmbCalStyle");
+    QCOMPARE(Styles->currentIndex(), -1);
+    QCOMPARE(Styles->placeholderText(), QStringLiteral("Gone Style"));
     Form->BitBtnApplyClick();
     QCOMPARE(Settings->Language(), std::string("Klingon"));
+    QCOMPARE(Settings->CalStyle(), std::string("Gone Style"));
+    QCOMPARE(FMain.WParams.back() & 0xFF, 0); // no calendar change
+    // Picking "no calendar" is a choice like any other.
+    Choose(Styles, Styles->itemText(0));
+    Form->BitBtnApplyClick();
+    QCOMPARE(Settings->CalStyle(), std::string());
+  }
+
+  // OK and Apply write the files at once: a kill after them loses nothing.
+  void appliedIsOnDiskAtOnce()
+  {
+    AddFolder("/pics/a", true);
+    auto Form = NewForm();
+    Child<QSpinBox>(Form.get(), "SpinSkipSize")->setValue(7);
+    Child<QPushButton>(Form.get(), "BitBtnOK")->click();
+    TSettings OnDisk(DataDir + "settings.cfg");
+    QCOMPARE(OnDisk.SkipSize(), 7 * 1024);
+    TFolderList Folders(DataDir + "folderlist.cfg");
+    QCOMPARE(Folders.Count(), 1);
+  }
+
+  // Folders switched in the tray menu or added by the wizard while the dialog is open stay as
+  // they were made; only what the dialog itself changed is applied, and it shows the rest.
+  void applyKeepsFolderChangesMadeElsewhere()
+  {
+    AddFolder("/pics/a", true);
+    AddFolder("/pics/b", true);
+    AddFolder("/pics/c", true);
+    auto Form = NewForm();
+    auto* LV = Child<QTableView>(Form.get(), "LV");
+    FAnswerYes = true;
+    LV->selectRow(2);
+    QCoreApplication::processEvents();
+    Child<QPushButton>(Form.get(), "BtnRemove")->click(); // the dialog's edit: /pics/c goes
+    FolderList->Items(0).InUse = false;                   // the tray menu
+    AddFolder("/pics/w", true);                           // the wizard
+    Form->BitBtnApplyClick();
+    const auto Records = [](const TFolderList& List) {
+      QStringList R;
+      for (int I = 0; I < List.Count(); ++I)
+        R << QString::fromStdString(List.Items(I).Folder) + (List.Items(I).InUse ? "+" : "-");
+      return R;
+    };
+    const QStringList Expected{"/pics/a-", "/pics/b+", "/pics/w+"};
+    QCOMPARE(Records(*FolderList), Expected);
+    QCOMPARE(Records(Form->WorkFolders()), Expected);
+    QCOMPARE(LV->model()->rowCount(), 3);
+    QCOMPARE(LV->model()->index(2, 2).data().toString(), QStringLiteral("/pics/w"));
+    // The list follows a change elsewhere as soon as the user comes back to the dialog.
+    FolderList->Items(1).InUse = false;
+    QEvent Activate(QEvent::WindowActivate);
+    QApplication::sendEvent(Form.get(), &Activate);
+    QVERIFY(!Form->WorkFolders().Items(1).InUse);
+    Child<QPushButton>(Form.get(), "BitBtnOK")->click();
+    QCOMPARE(Records(*FolderList), (QStringList{"/pics/a-", "/pics/b-", "/pics/w+"}));
+  }
+
+  // The program's ending closes the dialog without its question and drops what was not applied.
+  void endingDropsUnappliedEditsUnasked()
+  {
+    auto Form = NewForm();
+    Child<QSpinBox>(Form.get(), "SpinSkipSize")->setValue(9);
+    FAnswerYes = true; // a question would apply them
+    SetProgramEndingForTesting(true);
+    Form->close();
+    SetProgramEndingForTesting(false);
+    QVERIFY(!Form->isVisible());
+    QCOMPARE(Queries(), 0);
+    QVERIFY(FMain.WParams.empty());
+    QCOMPARE(Settings->SkipSize(), 20480);
   }
 
   void helpOpensTheSettingsPage()

@@ -4,7 +4,9 @@
 
 #include "common/Files.h"
 #include "common/SharedObjects.h"
+#include "core/Common.h"
 #include "core/Messages.h"
+#include "core/ProgramEnd.h"
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_Folder.h"
@@ -92,7 +94,7 @@ private slots:
   void languageSwitchesLive();
   void addFolder_data();
   void addFolder();
-  void mainWindowLearnsTheNewTiming();
+  void pageTurnSavesAndTellsTheMainWindow();
   void textsAreNotCut_data();
   void textsAreNotCut();
 
@@ -228,6 +230,7 @@ void TestFrmSetup::closeQuestion_data()
   QTest::newRow("page 2, Esc, No") << 1 << 0 << "Esc" << false << true << false;
   QTest::newRow("back from page 4") << 3 << 2 << "close" << false << false << true;
   QTest::newRow("Finish") << 3 << 0 << "Finish" << false << false << true;
+  QTest::newRow("page 2, the program ends") << 1 << 0 << "ending" << false << false << true;
 }
 
 void TestFrmSetup::closeQuestion()
@@ -253,6 +256,10 @@ void TestFrmSetup::closeQuestion()
     Child<QPushButton>(Form, "BitBtnFinish")->click();
   } else if (How == "Esc") {
     QTest::keyClick(Form, Qt::Key_Escape);
+  } else if (How == "ending") {
+    SetProgramEndingForTesting(true);
+    Form->close();
+    SetProgramEndingForTesting(false);
   } else {
     Form->close();
   }
@@ -369,6 +376,9 @@ void TestFrmSetup::addFolder()
     QVERIFY(Item.InUse);
     QCOMPARE(List->item(Before)->text(), SubFolders ? QStringLiteral("pictures (with subfolders)")
                                                     : QStringLiteral("pictures"));
+    QCOMPARE(TFolderList(DataDir + "folderlist.cfg").Count(), Before + 1); // saved at once
+    // Enter now goes on to the next page.
+    QCOMPARE(Form.focusWidget(), Child<QPushButton>(&Form, "BitBtnNext"));
   }
   const bool Refused = !Existing.isEmpty();
   QCOMPARE(FBoxes.size(), size_t(Refused ? 1 : 0));
@@ -378,7 +388,7 @@ void TestFrmSetup::addFolder()
   }
 }
 
-void TestFrmSetup::mainWindowLearnsTheNewTiming()
+void TestFrmSetup::pageTurnSavesAndTellsTheMainWindow()
 {
   TSettingsListener Main;
   SetMainForm(&Main);
@@ -402,8 +412,10 @@ void TestFrmSetup::mainWindowLearnsTheNewTiming()
   Child<QComboBox>(Form, "CmbBGChanger")->setCurrentIndex(chgTime);
   Child<QSpinBox>(Form, "SpinMin")->setValue(2);
   QCOMPARE(Main.Told, 0); // not at every step of a spin box
+  QCOMPARE(TSettings(DataDir + "settings.cfg").TimeInterval(), 600);
   Child<QPushButton>(Form, "BitBtnNext")->click();
   QCOMPARE(Main.Told, 1);
+  QCOMPARE(TSettings(DataDir + "settings.cfg").TimeInterval(), 120); // a kill now loses nothing
   Form->close();
   QCOMPARE(Main.Told, 1);
   SetMainForm(nullptr);

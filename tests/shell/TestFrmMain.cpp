@@ -4,6 +4,7 @@
 #include "common/Files.h"
 #include "common/Pictures.h"
 #include "common/SharedObjects.h"
+#include "core/Common.h"
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
@@ -85,6 +86,7 @@ private slots:
   void emptyMenuState();
   void builtSubmenus();
   void positionsFollowTheCurrentPicture();
+  void trayChoicesAreSavedAtOnce();
   void screenModes();
   void monitorModes();
   void pauseAndResume();
@@ -218,6 +220,24 @@ void TestFrmMain::positionsFollowTheCurrentPicture()
   Form->PopPopup();
   QVERIFY(!Form->MenuItem("Pop_BGPos")->isEnabled());
   QVERIFY(!Form->MenuItem("Pop_CalStyles")->isEnabled());
+}
+
+// A folder switched, a position or a calendar style chosen in the tray menu is on disk at once.
+void TestFrmMain::trayChoicesAreSavedAtOnce()
+{
+  FolderList = std::make_unique<TFolderList>(DataDir + "folderlist.cfg");
+  BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
+  FolderList->Add(std::make_unique<TFolderItem>(TFolderItem{"/srv/Summer", false, true}));
+  WriteBytes(Shared->Folders.App("calendars/Blue.cal"), "x");
+  Settings->SetCurBGFile("/p/a.png");
+  auto Form = NewForm();
+  Form->PopPopup();
+  ActionAt(Form->SubMenu("Pop_Folders"), 0)->trigger();
+  QVERIFY(!TFolderList(DataDir + "folderlist.cfg").Items(0).InUse);
+  ActionAt(Form->SubMenu("Pop_BGPos"), bpTile)->trigger();
+  QCOMPARE(TBGList(DataDir + "bglist.cfg").GetBGPos("/p/a.png"), bpTile);
+  ActionAt(Form->SubMenu("Pop_CalStyles"), 1)->trigger();
+  QCOMPARE(TSettings(DataDir + "settings.cfg").CalStyle(), std::string("Blue"));
 }
 
 void TestFrmMain::screenModes()

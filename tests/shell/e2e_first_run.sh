@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: a first start with no data folder shows the getting-started wizard; walking it to
 # Finish with the keyboard, adding a folder through the folder dialog and its picker, leaves a
-# folder list that the next start uses to change the background.
+# folder list that the next start uses to change the background, even when the program is
+# killed right after Finish.
 # Usage: e2e_first_run.sh BIN_DIR OUT_DIR
 set -euo pipefail
 BIN=$1
@@ -51,8 +52,9 @@ xwd -root -silent | convert xwd:- "$OUT/first-run-folders.png" 2>/dev/null || tr
 keys_to "Getting Started" Return Down Return Return
 wait_for '[[ -z $(window "Getting Started") ]]' 10 || fail "Finish did not close the wizard"
 
-kill -TERM "$APP"
-wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "SIGTERM did not end the program"
+# Killed right after Finish: the choices are on disk already.
+kill -KILL "$APP"
+wait "$APP" 2>/dev/null || true
 grep -q "<fd>$WORK/pics</fd>" "$PROG/$USER/folderlist.cfg" || fail "the folder list lacks the folder"
 grep -aq 'BGChanger = chgOnStart' "$PROG/$USER/settings.cfg" || fail "the changer was not stored"
 grep -aq 'FirstTimeRunning = False' "$PROG/$USER/settings.cfg" || fail "still a first run"

@@ -12,6 +12,7 @@
 #include "shell/Form_Main.h"
 
 #include <QApplication>
+#include <QLockFile>
 #include <QPointer>
 #include <QSessionManager>
 #include <cstdio>
@@ -116,6 +117,9 @@ int main(int argc, char* argv[])
   // The hidden main window's menu bar only holds the tray menu: looking for a global menu bar
   // on the session bus (and starting one when there is no bus) would be for nothing.
   QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  // The single-instance lock outlives the application object: given back last, it tells
+  // "wendelo --quit" that this copy has ended, not only that it has saved.
+  std::unique_ptr<QLockFile> InstanceLock;
   // Qt needs its application object before the folders can be found; everything else follows
   // the start-up order.
   QApplication App(argc, argv);
@@ -152,6 +156,7 @@ int main(int argc, char* argv[])
       DestroyWindows(Main);
     }
     DoneSharedState();
+    InstanceLock = Instance.TakeLock();
   }
   return Result;
 }

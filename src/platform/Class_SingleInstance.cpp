@@ -90,6 +90,11 @@ void TSingleInstance::StopListening()
     FServer->close();
 }
 
+std::unique_ptr<QLockFile> TSingleInstance::TakeLock()
+{
+  return std::move(FLock);
+}
+
 QString TSingleInstance::LockPath() const
 {
   return RuntimeFolder() + QLatin1Char('/') + BaseName(FCaption) + QStringLiteral(".lock");

@@ -50,6 +50,9 @@ public:
   // Stops taking messages; the lock stays until this object ends (the running copy keeps it
   // until its settings are saved).
   void StopListening();
+  // Hands the lock over, so that it can outlive this object: the running copy gives it back
+  // only at its very end, after the application object, since "wendelo --quit" waits for it.
+  std::unique_ptr<QLockFile> TakeLock();
 
   // Sends Command to the running copy and waits until it has run it; never starts listening.
   TCommandResult SendCommand(const QString& Command);

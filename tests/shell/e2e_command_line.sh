@@ -176,7 +176,8 @@ wait_for 'grep -q "notice 70" $WORK/log1' 10 || fail "the copy showed no running
 # --quit: the command returns once the copy has ended with its settings saved.
 run --quit
 ((RC == 0)) || fail "--quit exit code $RC: $(cat "$WORK/err")"
-! alive "$APP" || fail "--quit returned before the copy ended"
+# (its lock is given back at its very end; the process may still be unmapping its libraries)
+wait_for '! alive $APP' 2 || fail "--quit returned before the copy ended"
 wait "$APP" || fail "the copy ended with code $?"
 nothing_runs || fail "a process is left after --quit"
 COUNT=$(setting ChangeCount)

@@ -399,6 +399,14 @@ void TFrmSettings::FollowFolderList()
   RepaintList();
 }
 
+int TFrmSettings::RowOfFolder(int Row, const std::string& Folder) const
+{
+  // The rows may have followed FolderList while a question or the folder dialog was open.
+  if (Row < FWorkFolders->Count() && FWorkFolders->Items(Row).Folder == Folder)
+    return Row;
+  return FWorkFolders->IndexOfFolder(Folder);
+}
+
 void TFrmSettings::SetRowCount(int Count)
 {
   FListModel->setRowCount(Count);
@@ -493,8 +501,7 @@ void TFrmSettings::BtnRemoveClick()
   const QPointer<TFrmSettings> Alive(this);
   if (!AskYesNo(S_QUERY_REMOVE_FOLDER(), {Folder}, true) || !Alive)
     return;
-  // The rows may have followed FolderList while the question was open.
-  const int Now = FWorkFolders->IndexOfFolder(Folder);
+  const int Now = RowOfFolder(Row, Folder);
   if (Now < 0)
     return;
   FListModel->removeRow(Now);
@@ -513,7 +520,7 @@ void TFrmSettings::BtnEditClick()
   const QPointer<TFrmSettings> Alive(this);
   if (!EditFolder(Folder, SubFolders) || !Alive)
     return;
-  const int Now = FWorkFolders->IndexOfFolder(Was); // as in BtnRemoveClick
+  const int Now = RowOfFolder(Row, Was);
   if (Now < 0)
     return;
   TFolderItem& Item = FWorkFolders->Items(Now);

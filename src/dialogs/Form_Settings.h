@@ -87,6 +87,8 @@ private:
   // Takes over into the working copy what was changed in FolderList meanwhile (the tray menu,
   // the wizard), keeping the dialog's own edits.
   void FollowFolderList();
+  // Where the row that showed Folder is now: Row itself, unless the rows have moved.
+  int RowOfFolder(int Row, const std::string& Folder) const;
   void SetRowCount(int Count);
   void RepaintList();
   int SelectedRow() const;

@@ -2,7 +2,9 @@
 
 #include "data/Class_ExStringList.h"
 #include "engine/PictureLoader.h"
+#include "platform/RegularFile.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <algorithm>
 
@@ -128,8 +130,13 @@ TShape PictureShape(const std::string& FileName)
   if (StreamPictureFile(FileName, Header, {}) == TStreamResult::Declined)
     return ShapeOfSize(Header.Size);
   // Pictures the readers cannot hand on row by row (GIF, BMP, turned JPEG): Qt reads the header
-  // and the turn it asks for.
-  QImageReader Reader(QString::fromStdString(FileName));
+  // and the turn it asks for, from a file opened as every picture is (a pipe or a device under a
+  // picture's name would block this thread).
+  const TFileHandle Handle = OpenRegularFile(FileName);
+  QFile File;
+  if (!Handle || !File.open(Handle.get(), QIODevice::ReadOnly))
+    return TShape::Unknown;
+  QImageReader Reader(&File);
   QSize Size = Reader.size();
   if (Reader.transformation() & QImageIOHandler::TransformationRotate90)
     Size.transpose();

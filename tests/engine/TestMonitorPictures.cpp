@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(std::vector<TShape>)
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -172,6 +173,12 @@ void TestMonitorPictures::shapeFromHeaders()
   QCOMPARE(Shape("square.png"), TShape::Wide);
   QCOMPARE(Shape("broken.jpg"), TShape::Unknown);
   QCOMPARE(Shape("missing.png"), TShape::Unknown);
+  // A pipe under a picture's name (no writer: opening it for reading would wait for ever),
+  // whichever reader would take the name.
+  for (const char* Name : {"pipe.gif", "pipe.jpg", "pipe.bmp"}) {
+    QCOMPARE(::mkfifo(Dir.filePath(Name).toLocal8Bit().constData(), 0600), 0);
+    QCOMPARE(Shape(Name), TShape::Unknown);
+  }
 }
 
 QTEST_GUILESS_MAIN(TestMonitorPictures)

@@ -24,6 +24,7 @@
 #include <QtTest>
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(TDesktopKind)
 Q_DECLARE_METATYPE(TSessionKind)
@@ -49,6 +50,7 @@ private slots:
   void backgroundClientOf();
   void swaybgPartsPerOutput();
   void hyprpaperSocketTalk();
+  void hyprpaperSocketOfAnotherUserIsNotTaken();
   void autoStartEntry_data();
   void autoStartEntry();
   void autoStartOffRemovesEntry();
@@ -456,6 +458,29 @@ void TestLinuxPlatform::hyprpaperSocketTalk()
   QCOMPARE(HyprpaperCommands(R), std::vector<std::string>{"unload all"});
   qputenv("HYPRLAND_INSTANCE_SIGNATURE", "../escape");
   QCOMPARE(HyprpaperSocket(), std::string());
+  qunsetenv("HYPRLAND_INSTANCE_SIGNATURE");
+}
+
+// Under /tmp anyone may make hyprpaper's folder or socket first: another user's is never taken.
+void TestLinuxPlatform::hyprpaperSocketOfAnotherUserIsNotTaken()
+{
+  if (::getuid() != 0)
+    QSKIP("handing a file to another user needs root");
+  QTemporaryDir Runtime;
+  qputenv("XDG_RUNTIME_DIR", Runtime.path().toUtf8());
+  qputenv("HYPRLAND_INSTANCE_SIGNATURE", "abc_123");
+  const QString Socket = Runtime.filePath("hypr/abc_123/.hyprpaper.sock");
+  THyprpaperStandIn Hyprpaper(Socket, 1);
+  const QByteArray Folder = QFileInfo(Socket).absolutePath().toLocal8Bit();
+  QCOMPARE(HyprpaperSocket(), Socket.toStdString());
+  for (const QByteArray& Path : {Socket.toLocal8Bit(), Folder}) {
+    QCOMPARE(::chown(Path.constData(), 65534, 65534), 0);
+    QCOMPARE(HyprpaperSocket(), std::string());
+    QCOMPARE(::chown(Path.constData(), 0, 0), 0);
+  }
+  QCOMPARE(HyprpaperSocket(), Socket.toStdString());
+  THyprpaperRoute(HyprpaperSocket()).Apply({}); // the stand-in's one connection
+  QCOMPARE(Hyprpaper.Commands(), std::vector<QByteArray>{"unload all"});
   qunsetenv("HYPRLAND_INSTANCE_SIGNATURE");
 }
 

@@ -1,19 +1,27 @@
 #include "platform/linux/Class_HyprpaperRoute.h"
 
+#include "platform/InstanceAccess.h"
 #include "platform/Platform.h"
 #include "platform/linux/OutputCrops.h"
 
 #include <QLocalSocket>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int AnswerTimeoutMs = 2000;
 
-bool IsSocket(const std::string& Path)
+// The socket and its folder belong to this user: under /tmp anyone may make the folder first and
+// listen there, and would be handed the picture's path and taken for hyprpaper.
+bool IsUsersSocket(const std::string& Path)
 {
-  struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 && S_ISSOCK(St.st_mode);
+  const std::string Folder = Path.substr(0, Path.rfind('/'));
+  struct stat Socket {};
+  struct stat Dir {};
+  return ::lstat(Path.c_str(), &Socket) == 0 && S_ISSOCK(Socket.st_mode) &&
+         Socket.st_uid == ::getuid() && ::lstat(Folder.c_str(), &Dir) == 0 &&
+         S_ISDIR(Dir.st_mode) && Dir.st_uid == ::getuid();
 }
 
 std::string Env(const char* Name)
@@ -34,6 +42,8 @@ std::string Send(const std::string& Socket, const std::string& Command)
   S.connectToServer(QString::fromStdString(Socket));
   if (!S.waitForConnected(AnswerTimeoutMs))
     throw EPlatformError("hyprpaper did not answer");
+  if (!InstancePeerIsThisUser(intptr_t(S.socketDescriptor())))
+    throw EPlatformError("hyprpaper's socket is another user's");
   S.write(Command.data(), qint64(Command.size()));
   if (!S.waitForBytesWritten(AnswerTimeoutMs) || !S.waitForReadyRead(AnswerTimeoutMs))
     throw EPlatformError("hyprpaper did not answer in time");
@@ -52,7 +62,7 @@ std::string HyprpaperSocket()
   const std::string RuntimeDir = Env("XDG_RUNTIME_DIR");
   for (const std::string& Path :
        {RuntimeDir.empty() ? std::string() : RuntimeDir + Name, std::string("/tmp") + Name})
-    if (!Path.empty() && IsSocket(Path))
+    if (!Path.empty() && IsUsersSocket(Path))
       return Path;
   return {};
 }

@@ -32,28 +32,48 @@ QUrl UpdateInfoUrl()
   return QUrl(QString::fromStdString(Url));
 }
 
-// The reply's body, or nothing when the request failed, timed out or grew too large.
+// The reply's body, or nothing when the request failed, timed out, was cut short or would pass
+// the size limit.
 std::optional<QByteArray> Fetch(const QUrl& Url)
 {
   QNetworkAccessManager Manager;
   QNetworkRequest Request(Url);
   Request.setTransferTimeout(TimeoutMs);
   std::unique_ptr<QNetworkReply> Reply(Manager.get(Request));
+  // Qt holds no more than this unread, so a fast server cannot fill memory between two reads;
+  // the body is counted as it arrives.
+  Reply->setReadBufferSize(MaxUpdateInfoBytes);
+  QByteArray Body;
+  bool TooLarge = false;
+  const auto Take = [&Reply, &Body, &TooLarge] {
+    Body += Reply->readAll();
+    if (Body.size() > MaxUpdateInfoBytes && !TooLarge) {
+      TooLarge = true;
+      Reply->abort();
+    }
+  };
   QEventLoop Loop;
   QObject::connect(Reply.get(), &QNetworkReply::finished, &Loop, &QEventLoop::quit);
-  QObject::connect(Reply.get(), &QNetworkReply::downloadProgress, Reply.get(),
-                   [&Reply](qint64 Received, qint64) {
-                     if (Received > MaxUpdateInfoBytes)
-                       Reply->abort();
-                   });
+  QObject::connect(Reply.get(), &QNetworkReply::readyRead, Reply.get(), Take);
+  QObject::connect(Reply.get(), &QNetworkReply::metaDataChanged, Reply.get(), [&Reply, &TooLarge] {
+    const QVariant Length = Reply->header(QNetworkRequest::ContentLengthHeader);
+    if (Length.isValid() && Length.toLongLong() > MaxUpdateInfoBytes && !TooLarge) {
+      TooLarge = true; // refused before a byte of the body is read
+      Reply->abort();
+    }
+  });
   // The transfer time-out covers a stalled transfer; this one also a server that accepts the
   // connection and then sends nothing at all.
   QTimer::singleShot(TimeoutMs, Reply.get(), [&Reply] { Reply->abort(); });
   if (!Reply->isFinished())
     Loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (Reply->error() != QNetworkReply::NoError)
+  // A reply the program's ending interrupted is unfinished: no answer, not an empty one.
+  if (!Reply->isFinished() || Reply->error() != QNetworkReply::NoError || TooLarge)
     return std::nullopt;
-  return Reply->readAll();
+  Take();
+  if (TooLarge)
+    return std::nullopt;
+  return Body;
 }
 } // namespace
 

@@ -8,11 +8,15 @@
 #include "ui/CommonUi.h"
 #include "ui/MessageBoxes.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <memory>
 
 namespace {
 // Answers every request with one fixed body, or with nothing at all (Silent).
@@ -46,6 +50,93 @@ private:
   QByteArray FBody;
   bool FSilent;
 };
+
+// A server that does not play fair, on a thread of its own so that it sends as fast as the
+// loopback takes it: an endless chunked body, a body of 100 MB announced and sent, or a body cut
+// short by closing the connection.
+class THostileServer {
+public:
+  enum TKind { Endless, Huge, CutShort };
+  explicit THostileServer(TKind Kind) : FKind(Kind)
+  {
+    FContext.moveToThread(&FThread);
+    FThread.start();
+    QMetaObject::invokeMethod(
+        &FContext, [this] { Start(); }, Qt::BlockingQueuedConnection);
+  }
+  ~THostileServer()
+  {
+    QMetaObject::invokeMethod(
+        &FContext, [this] { FServer.reset(); }, Qt::BlockingQueuedConnection);
+    FThread.quit();
+    FThread.wait();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPort) + "/update.ini"; }
+  qint64 Sent() const { return FSent.load(); }
+
+private:
+  void Start()
+  {
+    FServer = std::make_unique<QTcpServer>();
+    FServer->listen(QHostAddress::LocalHost);
+    FPort = FServer->serverPort();
+    QObject::connect(FServer.get(), &QTcpServer::newConnection, FServer.get(), [this] {
+      while (QTcpSocket* S = FServer->nextPendingConnection()) {
+        S->setParent(FServer.get());
+        QObject::connect(S, &QTcpSocket::readyRead, S, [this, S] {
+          if (S->readAll().contains("\r\n\r\n"))
+            Answer(S);
+        });
+      }
+    });
+  }
+  void Answer(QTcpSocket* S)
+  {
+    const QByteArray Head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    if (FKind == CutShort) {
+      S->write(Head + "Content-Length: 1000\r\n\r\n[Wendelo]\nversion=1.00\n");
+      S->disconnectFromHost();
+      return;
+    }
+    S->write(Head + (FKind == Endless ? QByteArray("Transfer-Encoding: chunked\r\n\r\n")
+                                      : "Content-Length: 104857600\r\n\r\n"));
+    // More whenever the last went out, a few chunks ahead, for as long as the client reads.
+    const auto Feed = [this, S] {
+      const QByteArray Chunk(64 * 1024, 'x');
+      while (S->bytesToWrite() < 4 * Chunk.size() && FSent.load() < 104857600) {
+        S->write(FKind == Endless ? "10000\r\n" + Chunk + "\r\n" : Chunk);
+        FSent += Chunk.size();
+      }
+    };
+    QObject::connect(S, &QTcpSocket::bytesWritten, S, Feed);
+    Feed();
+  }
+
+  TKind FKind;
+  QThread FThread;
+  QObject FContext; // lives on the server's thread
+  std::unique_ptr<QTcpServer> FServer;
+  quint16 FPort = 0;
+  std::atomic<qint64> FSent{0};
+};
+
+// The process's resident memory in KiB: now, or at its peak since ResetPeakMemory.
+qint64 MemoryKiB(const char* Field)
+{
+  QFile Status(QStringLiteral("/proc/self/status"));
+  if (!Status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray& Line : Status.readAll().split('\n'))
+    if (Line.startsWith(Field))
+      return Line.mid(qstrlen(Field)).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+bool ResetPeakMemory()
+{
+  QFile ClearRefs(QStringLiteral("/proc/self/clear_refs"));
+  return ClearRefs.open(QIODevice::WriteOnly) && ClearRefs.write("5") == 1;
+}
 
 struct TShown {
   TMessageBoxKind Kind;
@@ -167,6 +258,44 @@ private slots:
     CheckForUpdates();
     QCOMPARE(FShown.back().Kind, TMessageBoxKind::Error);
     QVERIFY(QString::fromStdString(FShown.back().Text).contains("could not reach"));
+  }
+
+  // A server that sends too much, or too little, is a failure, and costs no memory to speak of.
+  void hostileServersAreFailures_data()
+  {
+    QTest::addColumn<int>("Kind");
+    QTest::newRow("endless chunked body") << int(THostileServer::Endless);
+    QTest::newRow("100 MB announced") << int(THostileServer::Huge);
+    QTest::newRow("closed before the end") << int(THostileServer::CutShort);
+  }
+  void hostileServersAreFailures()
+  {
+    QFETCH(int, Kind);
+    THostileServer Server(static_cast<THostileServer::TKind>(Kind));
+    SetUpdateSourceForTesting(Server.Url(), 5000);
+    const bool PeakKnown = ResetPeakMemory();
+    const qint64 Before = MemoryKiB("VmRSS:");
+    CheckForUpdates();
+    if (PeakKnown)
+      QVERIFY2(MemoryKiB("VmHWM:") - Before < 10 * 1024,
+               qPrintable(QStringLiteral("%1 KiB more").arg(MemoryKiB("VmHWM:") - Before)));
+    QCOMPARE(FShown.size(), size_t(1));
+    QCOMPARE(FShown.back().Kind, TMessageBoxKind::Error); // no connection, never "latest"
+    QVERIFY(Server.Sent() < 100 * 1024 * 1024);
+  }
+
+  // The program's end leaves the check's loop before the reply is finished: no answer at all,
+  // never an empty one ("latest version").
+  void checkInterruptedByTheEndIsNoAnswer()
+  {
+    TUpdateServer Server({}, true);
+    SetUpdateSourceForTesting(Server.Url(), 5000);
+    QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+    std::string Version, Date;
+    QVERIFY(!DownloadUpdateInfo(Version, Date));
+    // exit() holds for every later loop until the application's own loop has run once.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
   }
 
   void statistics_data()

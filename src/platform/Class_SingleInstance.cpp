@@ -24,6 +24,11 @@ constexpr char AnswerDone = 1;
 constexpr char AnswerRefused = 0;
 constexpr int ConnectWaitMs = 5000; // the running copy may still be coming up
 constexpr int AnswerWaitMs = 10000;
+// Connections served at once; more are closed as they come, so a flood cannot take every file
+// descriptor (Qt closes a server whose accept fails for want of one).
+constexpr int MaxConnections = 32;
+// How often the server is checked to be listening, and made to listen again if it was closed.
+constexpr int ListenCheckMs = 1000;
 
 QByteArray CodeBytes(qint32 Code)
 {
@@ -86,6 +91,8 @@ bool TSingleInstance::Listening() const
 
 void TSingleInstance::StopListening()
 {
+  if (FListenCheck)
+    FListenCheck->stop();
   if (FServer)
     FServer->close();
 }
@@ -210,6 +217,15 @@ bool TSingleInstance::StartServer()
   FServer = new QLocalServer(this);
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
   connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::AcceptConnection);
+  FListenCheck = new QTimer(this);
+  connect(FListenCheck, &QTimer::timeout, this, [this, Name] {
+    if (FServer->isListening())
+      return;
+    // Closed by Qt after a failed accept: the channel comes back once descriptors are free.
+    QLocalServer::removeServer(Name);
+    FServer->listen(Name);
+  });
+  FListenCheck->start(ListenCheckMs);
   return FServer->listen(Name);
 }
 
@@ -217,10 +233,12 @@ void TSingleInstance::AcceptConnection()
 {
   while (QLocalSocket* Socket = FServer->nextPendingConnection()) {
     connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
-    if (!PeerIsThisUser(Socket->socketDescriptor())) {
+    if (FConnections >= MaxConnections || !PeerIsThisUser(Socket->socketDescriptor())) {
       Socket->abort();
       continue;
     }
+    ++FConnections;
+    connect(Socket, &QObject::destroyed, this, [this] { --FConnections; });
     // A peer that never completes its message is dropped. The timer is the socket's child, so
     // it goes with the socket, and it is stopped once the message is complete.
     auto* Expiry = new QTimer(Socket);

@@ -26,6 +26,7 @@
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QTimer;
 
 class TSingleInstance : public QObject {
   Q_OBJECT
@@ -80,4 +81,6 @@ private:
   TCommandHandler FOnCommand;
   std::unique_ptr<QLockFile> FLock;
   QLocalServer* FServer = nullptr; // child
+  QTimer* FListenCheck = nullptr;  // child
+  int FConnections = 0;            // accepted and not yet freed
 };

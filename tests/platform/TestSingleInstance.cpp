@@ -10,7 +10,13 @@
 
 #include <QLocalSocket>
 #include <QtTest>
+#include <algorithm>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 class TPeer {
@@ -104,6 +110,8 @@ private slots:
   void quitWaitsForTheEnd();
   void busyCopyIsNotTakenForNone();
   void handlerOutlivingItsSenderIsSafe();
+  void floodLeavesTheChannelWorking_data();
+  void floodLeavesTheChannelWorking();
 
 private:
   QTemporaryDir Runtime;
@@ -309,6 +317,56 @@ void TestSingleInstance::handlerOutlivingItsSenderIsSafe()
   QCOMPARE(First.P.state(), QProcess::Running);
   // Every connection is closed again: the copy holds the sockets it held before.
   QTRY_COMPARE_WITH_TIMEOUT(OpenSockets(First.P.processId()), Idle, 5000);
+}
+
+void TestSingleInstance::floodLeavesTheChannelWorking_data()
+{
+  QTest::addColumn<int>("Limit"); // the running copy's descriptor limit
+  QTest::newRow("1024 descriptors") << 1024;
+  QTest::newRow("too few for its connections") << 24;
+}
+
+// 2000 connections held open, as fast as they go: the copy keeps its descriptors (or, with too
+// few, listens again once they are free), and a command works after the flood.
+void TestSingleInstance::floodLeavesTheChannelWorking()
+{
+  QFETCH(int, Limit);
+  TPeer First({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+               QStringLiteral("ulimit -n %1 && exec \"$0\"").arg(Limit)});
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  rlimit Files{};
+  QCOMPARE(::getrlimit(RLIMIT_NOFILE, &Files), 0);
+  Files.rlim_cur = std::min<rlim_t>(Files.rlim_max, 4096);
+  QCOMPARE(::setrlimit(RLIMIT_NOFILE, &Files), 0);
+  const QByteArray Path =
+      TSingleInstance::ServerName(QString::fromLatin1(InstanceCaption)).toLocal8Bit();
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  std::memcpy(Address.sun_path, Path.constData(), size_t(Path.size()));
+  std::vector<int> Flood;
+  for (int I = 0; I < 2000; ++I) {
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    QVERIFY(Fd >= 0);
+    Flood.push_back(Fd);
+    // A full backlog: a moment for the copy to accept.
+    for (int Try = 0; Try < 20; ++Try) {
+      if (::connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0 ||
+          errno != EAGAIN)
+        break;
+      ::usleep(1000);
+    }
+  }
+  QVERIFY(OpenSockets(First.P.processId()) < Limit);
+  for (const int Fd : Flood)
+    ::close(Fd);
+  bool Done = false;
+  for (int Try = 0; Try < 20 && !Done; ++Try) {
+    TPeer Sender({}, Send(QStringLiteral("change")));
+    Done = FinishedWith(Sender, "done");
+    if (!Done)
+      QTest::qWait(250);
+  }
+  QVERIFY(Done);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

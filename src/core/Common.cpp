@@ -140,9 +140,10 @@ void SaveSharedState(int Files)
     BGList->Save();
 }
 
-void DoneSharedState()
+void DoneSharedState(bool Save)
 {
-  SaveSharedState(sfAll);
+  if (Save)
+    SaveSharedState(sfAll);
   Settings.reset();
   for (TExList* List :
        {static_cast<TExList*>(FolderList.get()), static_cast<TExList*>(BGList.get())}) {

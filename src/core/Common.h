@@ -66,7 +66,7 @@ void AddProgramMacros(TMultiLan& Lan);
 
 // Start-up steps 4 and 6 to 11, and the shut-down saves, in the orders the design fixes.
 void InitSharedState();
-void DoneSharedState();
+void DoneSharedState(bool Save = true);
 // Writes the named files of the shared state now (each atomically), so that what the user has
 // applied survives a crash or a kill; the exit save still follows.
 enum TSharedFile { sfSettings = 1, sfFolderList = 2, sfBGList = 4, sfAll = 7 };

@@ -154,8 +154,15 @@ int main(int argc, char* argv[])
       Instance.StopListening();
       MainForm = nullptr;
       DestroyWindows(Main);
+    } else if (Instance.Blocked()) {
+      // Never a silent 0: this start found no copy to tell and may not become the copy.
+      Print(stderr, QStringLiteral("wendelo: cannot start: another copy seems to run but does not "
+                                   "answer, or there is no private folder for its lock "
+                                   "($XDG_RUNTIME_DIR or ~/.cache/Wendelo)\n"));
+      Result = 1;
     }
-    DoneSharedState();
+    // A start that may not run writes nothing: a copy may be running and saving.
+    DoneSharedState(!Instance.Blocked());
     InstanceLock = Instance.TakeLock();
   }
   return Result;

@@ -4,11 +4,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
@@ -52,11 +52,13 @@ QString BaseName(const QString& Caption)
   return QStringLiteral("Wendelo-%1-%2").arg(Caption, FromLocal(InstanceUserTag()));
 }
 
+// The user's own folder of the channel; empty when there is none, or when its name would not
+// come back the same through Qt's file names (a byte that is not text in the locale).
 QString RuntimeFolder()
 {
-  return FromLocal(
-      InstanceFolder(ToLocal(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)),
-                     ToLocal(QDir::tempPath())));
+  const std::string Folder = InstanceFolder(ToLocal(QDir::tempPath()));
+  const QString Name = FromLocal(Folder);
+  return ToLocal(Name) == Folder ? Name : QString();
 }
 
 bool PeerIsThisUser(qintptr Descriptor)
@@ -81,7 +83,10 @@ TSingleInstance::~TSingleInstance() = default;
 
 QString TSingleInstance::ServerName(const QString& Caption)
 {
-  return FromLocal(InstanceServerName(ToLocal(RuntimeFolder()), ToLocal(BaseName(Caption))));
+  const QString Folder = RuntimeFolder();
+  if (Folder.isEmpty())
+    return {};
+  return FromLocal(InstanceServerName(ToLocal(Folder), ToLocal(BaseName(Caption))));
 }
 
 bool TSingleInstance::Listening() const
@@ -104,7 +109,10 @@ std::unique_ptr<QLockFile> TSingleInstance::TakeLock()
 
 QString TSingleInstance::LockPath() const
 {
-  return RuntimeFolder() + QLatin1Char('/') + BaseName(FCaption) + QStringLiteral(".lock");
+  const QString Folder = RuntimeFolder();
+  if (Folder.isEmpty())
+    return {};
+  return Folder + QLatin1Char('/') + BaseName(FCaption) + QStringLiteral(".lock");
 }
 
 bool TSingleInstance::IsCommandWord(const QString& Word)
@@ -119,23 +127,42 @@ bool TSingleInstance::IsCommandWord(const QString& Word)
 
 bool TSingleInstance::NotifyRunningInstance()
 {
+  FBlocked = false;
   if (Listening())
     return false;
+  const QString Path = LockPath();
+  if (Path.isEmpty()) {
+    FBlocked = true; // no folder of the user's own: neither a lock nor a channel
+    return true;
+  }
   // The lock decides which copy listens, so two copies started together cannot both win; a
   // lock whose owner died is taken over.
-  FLock = std::make_unique<QLockFile>(LockPath());
+  FLock = std::make_unique<QLockFile>(Path);
   FLock->setStaleLockTime(0);
   if (FLock->tryLock(0)) {
+    // A running copy whose lock was deleted still answers on its socket: it is told, not
+    // joined by a second running copy.
+    if (TellRunningCopy(CodeBytes(AnotherCopyStarted), 0) != -1) {
+      FLock.reset();
+      return true;
+    }
     StartServer();
     return false;
   }
-  if (FLock->error() != QLockFile::LockFailedError) {
-    // The folder is unusable: run alone rather than refuse to start.
-    FLock.reset();
-    return false;
+  if (FLock->error() == QLockFile::LockFailedError) {
+    if (TellRunningCopy(CodeBytes(AnotherCopyStarted), ConnectWaitMs) != -1) {
+      FLock.reset();
+      return true;
+    }
+    // Held, and yet no copy answers for it: taken over.
+    QFile::remove(Path);
+    if (FLock->tryLock(0)) {
+      StartServer();
+      return false;
+    }
   }
   FLock.reset();
-  TellRunningCopy(CodeBytes(AnotherCopyStarted));
+  FBlocked = true;
   return true;
 }
 
@@ -143,20 +170,22 @@ TSingleInstance::TCommandResult TSingleInstance::SendCommand(const QString& Comm
 {
   if (!IsCommandWord(Command))
     return crRefused;
+  const QString Path = LockPath();
+  if (Path.isEmpty())
+    return crNoCopy;
+  bool LockFree = false;
   {
-    // A free lock means no copy runs; it is given back at once, so this process never becomes
-    // the running copy.
-    QLockFile Lock(LockPath());
+    // A free lock means no copy is starting up, so the socket is not waited for; it is given
+    // back at once, so this process never becomes the running copy.
+    QLockFile Lock(Path);
     Lock.setStaleLockTime(0);
-    if (Lock.tryLock(0)) {
+    LockFree = Lock.tryLock(0);
+    if (LockFree)
       Lock.unlock();
-      return crNoCopy;
-    }
-    if (Lock.error() != QLockFile::LockFailedError)
-      return crNoCopy; // the folder is unusable: a copy there runs alone, without a channel
   }
   const QByteArray Word = Command.toLatin1();
-  const int Answer = TellRunningCopy(CodeBytes(CommandMessage) + char(Word.size()) + Word);
+  const int Answer = TellRunningCopy(CodeBytes(CommandMessage) + char(Word.size()) + Word,
+                                     LockFree ? 0 : ConnectWaitMs);
   if (Answer == -1)
     return crNoCopy;
   if (Answer < 0)
@@ -166,9 +195,12 @@ TSingleInstance::TCommandResult TSingleInstance::SendCommand(const QString& Comm
 
 bool TSingleInstance::WaitUntilNoCopyRuns(int TimeoutMs)
 {
+  const QString Path = LockPath();
+  if (Path.isEmpty())
+    return true;
   const QDeadlineTimer Deadline(TimeoutMs);
   for (;;) {
-    QLockFile Lock(LockPath());
+    QLockFile Lock(Path);
     Lock.setStaleLockTime(0);
     if (Lock.tryLock(0)) {
       Lock.unlock();
@@ -182,11 +214,13 @@ bool TSingleInstance::WaitUntilNoCopyRuns(int TimeoutMs)
   }
 }
 
-int TSingleInstance::TellRunningCopy(const QByteArray& Message)
+int TSingleInstance::TellRunningCopy(const QByteArray& Message, int ConnectWait)
 {
   const QString Name = ServerName(FCaption);
+  if (Name.isEmpty())
+    return -1;
   QLocalSocket Socket;
-  const QDeadlineTimer Deadline(ConnectWaitMs);
+  const QDeadlineTimer Deadline(ConnectWait);
   for (;;) {
     if (SocketIsThisUsers(Name)) {
       Socket.connectToServer(Name);
@@ -219,6 +253,11 @@ bool TSingleInstance::StartServer()
   connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::AcceptConnection);
   FListenCheck = new QTimer(this);
   connect(FListenCheck, &QTimer::timeout, this, [this, Name] {
+    // A deleted lock is made again, so that the next start finds this copy by it.
+    if (FLock && !QFileInfo::exists(FLock->fileName())) {
+      FLock->unlock();
+      FLock->tryLock(0);
+    }
     if (FServer->isListening())
       return;
     // Closed by Qt after a failed accept: the channel comes back once descriptors are free.

@@ -44,9 +44,13 @@ public:
                   TCommandHandler OnCommand = {}, QObject* Parent = nullptr);
   ~TSingleInstance() override;
 
-  // True when another copy of this user runs (it has been told); false when this process has
-  // become the running copy (or could not listen, in which case it runs on alone).
+  // True when another copy of this user runs (it has been told), or when this process may not
+  // run (Blocked); false when this process has become the running copy (or could not listen,
+  // in which case it runs on alone).
   bool NotifyRunningInstance();
+  // After NotifyRunningInstance: no copy could be reached and the lock could not be taken (or
+  // the user has no folder of their own for it). The process must not run, nor save.
+  bool Blocked() const { return FBlocked; }
   bool Listening() const;
   // Stops taking messages; the lock stays until this object ends (the running copy keeps it
   // until its settings are saved).
@@ -67,9 +71,10 @@ public:
 
 private:
   QString LockPath() const;
-  // Sends Message to the running copy: its one-byte answer; -1 when no copy could be reached,
-  // -2 when the one reached did not answer in time.
-  int TellRunningCopy(const QByteArray& Message);
+  // Sends Message to the running copy: its one-byte answer; -1 when no copy could be reached
+  // (its socket waited for up to ConnectWait ms), -2 when the one reached did not answer in
+  // time.
+  int TellRunningCopy(const QByteArray& Message, int ConnectWait);
   bool StartServer();
   void AcceptConnection();
   void ReadMessage(QLocalSocket* Socket);
@@ -83,4 +88,5 @@ private:
   QLocalServer* FServer = nullptr; // child
   QTimer* FListenCheck = nullptr;  // child
   int FConnections = 0;            // accepted and not yet freed
+  bool FBlocked = false;
 };

@@ -7,9 +7,12 @@
 
 // This user's tag in the channel's name: the user id on POSIX systems, the user name on Windows.
 std::string InstanceUserTag();
-// The folder of the lock file (and of the socket): RuntimeFolder when it is this user's own and
-// closed to others, otherwise TempFolder (where the names carry the user's tag).
-std::string InstanceFolder(const std::string& RuntimeFolder, const std::string& TempFolder);
+// The folder of the lock file (and of the socket), always one of this user's own: on POSIX
+// systems $XDG_RUNTIME_DIR when it is this user's and closed to others, else a folder made
+// closed to others in the user's cache folder; empty when there is none (a shared folder such
+// as /tmp is never used: anyone could plant the lock there). On Windows TempFolder, which is the
+// user's own there.
+std::string InstanceFolder(const std::string& TempFolder);
 // The server name QLocalServer listens on: a socket path on POSIX systems, a pipe name on
 // Windows.
 std::string InstanceServerName(const std::string& Folder, const std::string& BaseName);

@@ -1,10 +1,10 @@
-// A stand-in program for the single-instance test: says "primary" or "second" on standard
-// output, prints every notice and every command it receives ("command change"; it takes the
-// words of core/CommandLine.h, "quit" ends it, and "stall" keeps it busy past the answer time,
-// "linger" too, in an event loop of its own as a question would), and ends when its standard input
-// closes. With "--send WORD" it is a command process instead: it sends WORD to the running copy,
-// says "done", "refused", "nocopy" or "noanswer" and ends with 0, 1, 3 or 4; after a "quit" it also
-// waits until no copy runs and says "ended".
+// A stand-in program for the single-instance test: says "primary", "second" or "blocked" (then
+// ends with 5) on standard output, prints every notice and every command it receives ("command
+// change"; it takes the words of core/CommandLine.h, "quit" ends it, "stall" keeps it busy past
+// the answer time, "linger" too, in an event loop of its own as a question would), and ends when
+// its standard input closes. With "--send WORD" it is a command process instead: it sends WORD to
+// the running copy, says "done", "refused", "nocopy" or "noanswer" and ends with 0, 1, 3 or 4;
+// after a "quit" it also waits until no copy runs and says "ended".
 
 #include "core/CommandLine.h"
 #include "core/Common.h"
@@ -86,8 +86,8 @@ int main(int argc, char* argv[])
         return RemoteCommandFromWord(Word).has_value();
       });
   if (Instance.NotifyRunningInstance()) {
-    Say("second");
-    return 0;
+    Say(Instance.Blocked() ? "blocked" : "second");
+    return Instance.Blocked() ? 5 : 0;
   }
   Say(Instance.Listening() ? "primary" : "alone");
   QSocketNotifier Input(STDIN_FILENO, QSocketNotifier::Read);

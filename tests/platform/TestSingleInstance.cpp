@@ -9,9 +9,11 @@
 #include "platform/Class_SingleInstance.h"
 
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QtTest>
 #include <algorithm>
 #include <cstring>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -110,6 +112,9 @@ private slots:
   void quitWaitsForTheEnd();
   void busyCopyIsNotTakenForNone();
   void handlerOutlivingItsSenderIsSafe();
+  void noSharedFolderIsUsed();
+  void deletedLockDoesNotMakeASecondCopy();
+  void lockThatNoCopyAnswersForIsTakenOver();
   void floodLeavesTheChannelWorking_data();
   void floodLeavesTheChannelWorking();
 
@@ -180,10 +185,14 @@ void TestSingleInstance::otherUserIsNeverReached()
     QSKIP("the other user cannot run the test program from this folder");
   TPeer Mine;
   QVERIFY(!Mine.WaitFor("primary").isEmpty());
-  // The same environment, another user: its copy must run as its own first copy.
-  TPeer Stranger(QStringList{SetPriv} + AsNobody);
+  // The same runtime folder (not the other user's own, so not used), another user with a home of
+  // its own: its copy runs as its own first copy, in its own folder.
+  QTemporaryDir Home;
+  QCOMPARE(::chown(Home.path().toLocal8Bit().constData(), 65534, 65534), 0);
+  TPeer Stranger(QStringList{SetPriv} + AsNobody +
+                 QStringList{QStringLiteral("env"), QStringLiteral("HOME=") + Home.path()});
   const QString Said = Stranger.WaitFor("\n");
-  QVERIFY2(Said == "primary\n" || Said == "alone\n", qPrintable(Said));
+  QCOMPARE(Said, QStringLiteral("primary\n"));
   TPeer Second;
   QVERIFY(FinishedWith(Second, "second"));
   QCOMPARE(Mine.WaitFor("notice 70"), QStringLiteral("primary\nnotice 70\n"));
@@ -317,6 +326,92 @@ void TestSingleInstance::handlerOutlivingItsSenderIsSafe()
   QCOMPARE(First.P.state(), QProcess::Running);
   // Every connection is closed again: the copy holds the sockets it held before.
   QTRY_COMPARE_WITH_TIMEOUT(OpenSockets(First.P.processId()), Idle, 5000);
+}
+
+// Without a runtime folder, the lock lives in the user's own cache folder, never in the shared
+// temporary folder: a lock planted there by another user changes nothing, and a cache folder
+// that is not the user's own stops the start with a word and status 5 (never a silent 0).
+void TestSingleInstance::noSharedFolderIsUsed()
+{
+  if (getuid() != 0)
+    QSKIP("planting files as another user needs root");
+  const QByteArray Runtime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray HomeBefore = qgetenv("HOME");
+  QTemporaryDir Home;
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("HOME", Home.path().toLocal8Bit());
+  qunsetenv("XDG_CACHE_HOME");
+  const QString Planted =
+      QDir::tempPath() +
+      QStringLiteral("/Wendelo-%1-%2.lock").arg(QLatin1String(InstanceCaption)).arg(getuid());
+  {
+    QFile Lock(Planted);
+    QVERIFY(Lock.open(QIODevice::WriteOnly));
+    Lock.write("1\ninstance_peer\n" + QSysInfo::machineHostName().toLocal8Bit() + "\n");
+  }
+  QCOMPARE(::chown(Planted.toLocal8Bit().constData(), 65534, 65534), 0);
+  // Qt's own stand-in for a runtime folder, made first by the other user as well.
+  const QString QtRuntime = QDir::tempPath() + QStringLiteral("/runtime-") +
+                            QString::fromLocal8Bit(::getpwuid(getuid())->pw_name);
+  const bool MadeQtRuntime = QDir().mkdir(QtRuntime);
+  if (MadeQtRuntime)
+    QCOMPARE(::chown(QtRuntime.toLocal8Bit().constData(), 65534, 65534), 0);
+  {
+    TPeer First;
+    QVERIFY(!First.WaitFor("primary").isEmpty());
+    QVERIFY(QFileInfo(Home.filePath(QStringLiteral(".cache/Wendelo"))).isDir());
+    TPeer Second;
+    QVERIFY(FinishedWith(Second, "second"));
+  }
+  QFile::remove(Planted);
+  if (MadeQtRuntime)
+    QDir().rmdir(QtRuntime);
+  // The cache folder made by another user.
+  const QByteArray Cache = Home.filePath(QStringLiteral(".cache/Wendelo")).toLocal8Bit();
+  QCOMPARE(::chown(Cache.constData(), 65534, 65534), 0);
+  TPeer Blocked;
+  QVERIFY(FinishedWith(Blocked, "blocked", 5));
+  qputenv("XDG_RUNTIME_DIR", Runtime);
+  qputenv("HOME", HomeBefore);
+}
+
+// A running copy whose lock file was deleted (a temp cleaner) is still told by a new start, which
+// does not become a second running copy; the copy makes its lock again.
+void TestSingleInstance::deletedLockDoesNotMakeASecondCopy()
+{
+  TPeer First;
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  const QString Lock =
+      QFileInfo(TSingleInstance::ServerName(QString::fromLatin1(InstanceCaption))).filePath() +
+      QStringLiteral(".lock");
+  QVERIFY(QFile::remove(Lock));
+  TPeer Second;
+  QVERIFY(FinishedWith(Second, "second"));
+  QVERIFY(!First.WaitFor("notice 70").isEmpty());
+  TPeer Sender({}, Send(QStringLiteral("change")));
+  QVERIFY(FinishedWith(Sender, "done"));
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(Lock), 3000);
+}
+
+// A lock held in the name of a live process that is no copy (a reused process id): after the
+// wait for a copy to come up, the start takes it over.
+void TestSingleInstance::lockThatNoCopyAnswersForIsTakenOver()
+{
+  const QString Lock =
+      QFileInfo(TSingleInstance::ServerName(QString::fromLatin1(InstanceCaption))).filePath() +
+      QStringLiteral(".lock");
+  {
+    QFile File(Lock);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    // This test process, alive, under its own name: Qt takes such a lock for a held one.
+    File.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+               QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit() + "\n" +
+               QSysInfo::machineHostName().toLocal8Bit() + "\n");
+  }
+  TPeer First;
+  QVERIFY(!First.WaitFor("primary").isEmpty());
+  TPeer Second;
+  QVERIFY(FinishedWith(Second, "second"));
 }
 
 void TestSingleInstance::floodLeavesTheChannelWorking_data()

@@ -1,5 +1,6 @@
 #include "platform/InstanceAccess.h"
 
+#include <cstdlib>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,13 +10,47 @@ std::string InstanceUserTag()
   return std::to_string(getuid());
 }
 
-std::string InstanceFolder(const std::string& RuntimeFolder, const std::string& TempFolder)
+namespace {
+std::string Env(const char* Name)
+{
+  const char* Value = std::getenv(Name);
+  return Value ? Value : "";
+}
+
+// A folder itself (not a link to one), of this user, closed to others.
+bool OwnFolder(const std::string& Path)
 {
   struct stat St {};
-  if (!RuntimeFolder.empty() && ::stat(RuntimeFolder.c_str(), &St) == 0 && St.st_uid == getuid() &&
-      (St.st_mode & 077) == 0)
-    return RuntimeFolder;
-  return TempFolder;
+  return ::lstat(Path.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid() &&
+         (St.st_mode & 077) == 0;
+}
+
+// <cache>/Wendelo made if missing, and closed to others if it is the user's own folder.
+std::string PrivateFolder()
+{
+  std::string Cache = Env("XDG_CACHE_HOME");
+  if (Cache.empty() || Cache.front() != '/') {
+    const std::string Home = Env("HOME");
+    if (Home.empty() || Home.front() != '/')
+      return {};
+    Cache = Home + "/.cache";
+  }
+  ::mkdir(Cache.c_str(), 0700);
+  const std::string Folder = Cache + "/Wendelo";
+  ::mkdir(Folder.c_str(), 0700);
+  struct stat St {};
+  if (::lstat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid())
+    ::chmod(Folder.c_str(), 0700);
+  return OwnFolder(Folder) ? Folder : std::string();
+}
+} // namespace
+
+std::string InstanceFolder(const std::string&)
+{
+  const std::string Runtime = Env("XDG_RUNTIME_DIR");
+  if (!Runtime.empty() && Runtime.front() == '/' && OwnFolder(Runtime))
+    return Runtime;
+  return PrivateFolder();
 }
 
 std::string InstanceServerName(const std::string& Folder, const std::string& BaseName)

@@ -8,7 +8,7 @@ std::string InstanceUserTag()
   return Name ? Name : "";
 }
 
-std::string InstanceFolder(const std::string&, const std::string& TempFolder)
+std::string InstanceFolder(const std::string& TempFolder)
 {
   return TempFolder;
 }

@@ -5,6 +5,7 @@
 #include "data/Class_Settings.h"
 #include "lang/Class_MultiLan.h"
 #include "platform/Platform.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,6 +37,11 @@ std::string WithSlash(const QString& Dir)
   if (S.empty() || S.back() != '/')
     S += '/';
   return S;
+}
+
+std::string WithoutSlash(const std::string& Dir)
+{
+  return Dir.size() > 1 && Dir.back() == '/' ? Dir.substr(0, Dir.size() - 1) : Dir;
 }
 
 // True when the folder exists or could be made, and a file can be written in it.
@@ -76,12 +82,15 @@ void SetUpFoldersAt(const std::string& ProgramDir)
   QDir::setCurrent(QString::fromStdString(AppDir));
   DataDir = AppDir + UserFolderName();
   // An installed copy keeps its data with the user even where its folder could be written (a
-  // prefix in the home folder); so does any copy whose folder cannot be written.
-  if (!QFileInfo::exists(QString::fromStdString(AppDir + InstalledMarker)) && UsableFolder(DataDir))
+  // prefix in the home folder); so does any copy whose folder cannot be written, or is not the
+  // user's own and closed to others (a link planted there would redirect the saves).
+  if (!QFileInfo::exists(QString::fromStdString(AppDir + InstalledMarker)) &&
+      UsableFolder(DataDir) && MakeFolderPrivate(WithoutSlash(DataDir)))
     return;
   const QString Config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   DataDir = WithSlash(Config + QStringLiteral("/Wendelo"));
   QDir().mkpath(QString::fromStdString(DataDir));
+  MakeFolderPrivate(WithoutSlash(DataDir));
 }
 
 void SeedRandom(uint32_t Seed)

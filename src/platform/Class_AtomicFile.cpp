@@ -2,6 +2,15 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <filesystem>
+
+void RemoveLinkAt(const std::string& FileName)
+{
+  std::error_code Ec;
+  const std::filesystem::path Path(FileName);
+  if (std::filesystem::is_symlink(Path, Ec))
+    std::filesystem::remove(Path, Ec);
+}
 
 TAtomicFile::TAtomicFile(const std::string& FileName)
     : FFile(std::make_unique<QSaveFile>(QFile::decodeName(QByteArray::fromStdString(FileName))))
@@ -15,6 +24,8 @@ TAtomicFile::~TAtomicFile() = default;
 // Without the buffer each write says at once how many bytes reached the file.
 bool TAtomicFile::Open()
 {
+  // QSaveFile writes into a link's target: the link is replaced instead.
+  RemoveLinkAt(QFile::encodeName(FFile->fileName()).toStdString());
   FFailed =
       FFile->fileName().isEmpty() || !FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   return !FFailed;

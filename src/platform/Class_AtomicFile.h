@@ -9,6 +9,10 @@
 
 class QSaveFile;
 
+// A symbolic link at FileName is removed (never what it points to), so that a file written there
+// next replaces the link instead of writing into the link's target.
+void RemoveLinkAt(const std::string& FileName);
+
 class TAtomicFile {
 public:
   explicit TAtomicFile(const std::string& FileName);

@@ -55,6 +55,8 @@ private slots:
   void namesThatCannotBeAFolder_data();
   void namesThatCannotBeAFolder();
   void noAccountService();
+  void dataFolderOthersCouldWriteIn_data();
+  void dataFolderOthersCouldWriteIn();
 };
 
 void TestUserFolder::systemAccountWhateverTheEnvironment_data()
@@ -130,6 +132,47 @@ void TestUserFolder::noAccountService()
 {
   InstallPlatform(std::make_unique<TPlatform>());
   QCOMPARE(UserFolderName(), std::string("All Users/"));
+}
+
+void TestUserFolder::dataFolderOthersCouldWriteIn_data()
+{
+  QTest::addColumn<QString>("Made"); // what is at the data folder's name before the start
+  QTest::addColumn<bool>("Kept");    // it stays the data folder
+  QTest::newRow("the user's, open to all") << "open" << true;
+  QTest::newRow("another user's") << "stranger" << false;
+  QTest::newRow("another user's link") << "stranger link" << false;
+}
+
+// A data folder that others could write in (a portable copy on a shared disk) is closed to them;
+// one that is not the user's own is not used: the user's configuration folder is.
+void TestUserFolder::dataFolderOthersCouldWriteIn()
+{
+  QFETCH(QString, Made);
+  QFETCH(bool, Kept);
+  if (getuid() != 0 && Made != "open")
+    QSKIP("making a folder of another user needs root");
+  TEnvironment Env;
+  QTemporaryDir Home;
+  Env.Set("XDG_CONFIG_HOME", Home.filePath("config").toLocal8Bit().constData());
+  InstallFakePlatform().FakeAccount->Name = "alice";
+  QTemporaryDir Program;
+  const QString Data = Program.filePath("alice");
+  if (Made == "stranger link") {
+    QVERIFY(QDir().mkdir(Program.filePath("elsewhere")));
+    QVERIFY(QFile::link(Program.filePath("elsewhere"), Data));
+    QCOMPARE(::lchown(Data.toLocal8Bit().constData(), 65534, 65534), 0);
+  } else {
+    QVERIFY(QDir().mkdir(Data));
+    QVERIFY(QFile::setPermissions(Data, QFileDevice::Permissions(0x7777)));
+    if (Made == "stranger")
+      QCOMPARE(::chown(Data.toLocal8Bit().constData(), 65534, 65534), 0);
+  }
+  SetUpFoldersAt(Program.path().toStdString());
+  const QString Expected = Kept ? Data + "/" : Home.filePath("config/Wendelo/");
+  QCOMPARE(QString::fromStdString(DataDir), Expected);
+  QCOMPARE(QFileInfo(QString::fromStdString(DataDir)).permissions() &
+               (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+           QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestUserFolder)

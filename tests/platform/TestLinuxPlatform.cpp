@@ -2,6 +2,7 @@
 // to desktops, the fresh-name copies, the time limit, and the autostart entry read back by the
 // real Desktop Entry launcher (gio launch).
 
+#include "data/TextUtil.h"
 #include "platform/linux/BackgroundClients.h"
 #include "platform/linux/Class_GSettingsRoute.h"
 #include "platform/linux/Class_HyprpaperRoute.h"
@@ -13,9 +14,11 @@
 #include "platform/linux/Class_XdgAutoRun.h"
 #include "platform/linux/Class_XfceRoute.h"
 #include "platform/linux/DesktopSession.h"
+#include "platform/linux/OutputCrops.h"
 #include "platform/linux/TimedCall.h"
 #include "platform/linux/WallpaperCopy.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,6 +46,8 @@ private slots:
   void backdropEntries();
   void desktopOptions();
   void freshCopiesAlternate();
+  void linksAreReplacedNotWrittenThrough_data();
+  void linksAreReplacedNotWrittenThrough();
   void rootPicture();
   void hungServiceTimesOut();
   void noRouteOnBareWayland();
@@ -277,6 +282,51 @@ void TestLinuxPlatform::freshCopiesAlternate()
   QCOMPARE(Names[1], Dir.filePath("bg-2.bmp").toStdString());
   QCOMPARE(Names[2], Names[0]);
   QCOMPARE(QDir(Dir.path()).entryList(QDir::Files).size(), 3); // no temporary left over
+}
+
+// A link planted at a name the program writes (in a data folder others could write in) is
+// replaced; the file it points to is left as it was.
+void TestLinuxPlatform::linksAreReplacedNotWrittenThrough_data()
+{
+  QTest::addColumn<QString>("Name");
+  QTest::newRow("settings file") << "settings.cfg";
+  QTest::newRow("monitor's crop") << "bg-out2.bmp";
+  QTest::newRow("alternating copies") << "bg-%1.bmp";
+  QTest::newRow("alternating copies' temporaries") << "bg-%1.bmp.tmp";
+}
+
+void TestLinuxPlatform::linksAreReplacedNotWrittenThrough()
+{
+  QFETCH(QString, Name);
+  QTemporaryDir Dir;
+  const QString Victim = Dir.filePath("victim");
+  QFile V(Victim);
+  QVERIFY(V.open(QIODevice::WriteOnly));
+  V.write("the user's own file");
+  V.close();
+  QString Written = Dir.filePath(Name);
+  if (Name.contains("%1")) // both copies, whichever is taken
+    for (int N : {1, 2})
+      QVERIFY(QFile::link(Victim, Dir.filePath(Name.arg(N))));
+  else
+    QVERIFY(QFile::link(Victim, Written));
+  const QString Bg = Dir.filePath("bg.bmp");
+  QImage Pic(8, 2, QImage::Format_RGB32);
+  Pic.fill(Qt::red);
+  QVERIFY(Pic.save(Bg, "BMP"));
+  if (Name == "settings.cfg") {
+    QVERIFY(WriteFileAtomic(Dir.filePath(Name).toStdString(), "object TSettings\r\nend\r\n"));
+  } else if (Name == "bg-out2.bmp") {
+    TWallpaperRequest R;
+    R.Path = Bg.toStdString();
+    R.Outputs = {{"A", 0, 0, 4, 2}, {"B", 4, 0, 4, 2}};
+    QCOMPARE(PicturesPerOutput(R).size(), size_t(2));
+  } else {
+    Written = QString::fromStdString(FreshWallpaperCopy(Bg.toStdString()));
+  }
+  QVERIFY(QFileInfo(Written).isFile() && !QFileInfo(Written).isSymLink());
+  QVERIFY(V.open(QIODevice::ReadOnly));
+  QCOMPARE(V.readAll(), QByteArray("the user's own file"));
 }
 
 void TestLinuxPlatform::rootPicture()

@@ -1,7 +1,9 @@
 #include "platform/linux/OutputCrops.h"
 
+#include "platform/Class_AtomicFile.h"
 #include "platform/Platform.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
@@ -30,6 +32,7 @@ std::vector<TOutputPicture> CutPerOutput(const TWallpaperRequest& R)
     const QString Path = Info.absolutePath() + QLatin1Char('/') + Info.completeBaseName() +
                          QStringLiteral("-out%1.bmp").arg(++Index);
     const QImage Part = Whole.copy(A.X, A.Y, A.Width, A.Height);
+    RemoveLinkAt(QFile::encodeName(Path).toStdString()); // replaced, never written through
     QSaveFile File(Path);
     if (Part.isNull() || !File.open(QIODevice::WriteOnly) || !Part.save(&File, "BMP") ||
         !File.commit())

@@ -1,5 +1,6 @@
 #include "platform/linux/WallpaperCopy.h"
 
+#include "platform/Class_AtomicFile.h"
 #include "platform/Platform.h"
 
 #include <filesystem>
@@ -40,6 +41,9 @@ std::string FreshWallpaperCopy(const std::string& FileName)
   // Copy under a temporary name and rename, so the desktop never reads a half-written file.
   fs::path Temp = Target;
   Temp += ".tmp";
+  // A link left at either name is replaced, never written through.
+  RemoveLinkAt(Temp.string());
+  RemoveLinkAt(Target.string());
   fs::copy_file(Source, Temp, fs::copy_options::overwrite_existing, Ec);
   // The copy's time marks it as the newer one, whatever the copy routine keeps of the source.
   if (!Ec)

@@ -2,7 +2,8 @@
 # - the platform layer (src/platform/) includes only platform/ headers of the program;
 # - neither it nor the core layer (core/, data/, lang/, engine/, calendar/) includes a Qt Widgets
 #   header, a generated form (ui_*.h) or a header of ui/, shell/ or dialogs/.
-# core/main.cpp is the program itself and stands above every layer.
+# - data/ (stored lists and settings) includes no header of core/, which builds on it.
+# app/ (main.cpp, the program itself) stands above every layer and is not checked.
 # Run as: cmake -DSOURCE_DIR=<src> -DWIDGETS_DIRS=<Qt6::Widgets include dirs> -P CheckLayers.cmake
 
 set(QT_WIDGETS_DIRS "")
@@ -42,6 +43,8 @@ function(check_include layer file_dir kind header result)
     set(${result} "a generated form; forms belong to ui/, shell/ or dialogs/" PARENT_SCOPE)
   elseif(header MATCHES "^(ui|shell|dialogs)/")
     set(${result} "a header of the user interface layer" PARENT_SCOPE)
+  elseif(layer STREQUAL "data" AND header MATCHES "^core/")
+    set(${result} "a header of core/, which builds on data/" PARENT_SCOPE)
   elseif(layer STREQUAL "platform" AND header MATCHES "^(core|data|lang|engine|calendar)/")
     set(${result} "a core header; the platform layer gets what it needs through its own interfaces (a caption, a callback)" PARENT_SCOPE)
   endif()
@@ -51,12 +54,9 @@ set(failures 0)
 foreach(folder core data lang engine calendar platform)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.h")
   foreach(file IN LISTS files)
-    if(file MATCHES "/core/main\\.cpp$")
-      continue()
-    endif()
     set(layer core)
-    if(folder STREQUAL "platform")
-      set(layer platform)
+    if(folder STREQUAL "platform" OR folder STREQUAL "data")
+      set(layer ${folder})
     endif()
     get_filename_component(file_dir "${file}" DIRECTORY)
     file(RELATIVE_PATH shown "${SOURCE_DIR}/.." "${file}")

@@ -4,6 +4,7 @@
 // boxes, open forms, the language switch) are in ui/CommonUi.h.
 
 #include "core/Format.h"
+#include "data/DayNumber.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,14 +49,6 @@ inline constexpr const char* InstalledMarker = "wendelo-installed";
 void SetUpFolders();
 // The same with an explicit program folder (tests and tools).
 void SetUpFoldersAt(const std::string& ProgramDir);
-
-// Days since 30 December 1899 of today's local date.
-int TodayNumber();
-// Day number <-> calendar date.
-int DayNumberOf(int Year, int Month, int Day);
-void DateOfDayNumber(int DayNumber, int& Year, int& Month, int& Day);
-// Test seam: a fixed "today"; 0 returns to the clock.
-void SetTodayNumberForTesting(int DayNumber);
 
 // The program's pseudo-random generator, seeded once at start-up (main thread only).
 void SeedRandom(uint32_t Seed);

@@ -1,8 +1,8 @@
 #include "data/Class_Settings.h"
 
-#include "core/Common.h"
 #include "data/Class_ObjectTextReader.h"
 #include "data/Class_ObjectTextWriter.h"
+#include "data/DayNumber.h"
 #include "data/TextUtil.h"
 
 #include <algorithm>

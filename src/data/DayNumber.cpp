@@ -1,4 +1,4 @@
-#include "core/Common.h"
+#include "data/DayNumber.h"
 
 #include <QDate>
 

@@ -132,6 +132,20 @@ qint64 MemoryKiB(const char* Field)
   return -1;
 }
 
+// AddressSanitizer keeps freed memory aside for a while (its quarantine): the peak then says
+// nothing about what the check holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MemoryMeasurable = false;
+#else
+constexpr bool MemoryMeasurable = true;
+#endif
+#else
+constexpr bool MemoryMeasurable = true;
+#endif
+
 bool ResetPeakMemory()
 {
   QFile ClearRefs(QStringLiteral("/proc/self/clear_refs"));
@@ -273,7 +287,7 @@ private slots:
     QFETCH(int, Kind);
     THostileServer Server(static_cast<THostileServer::TKind>(Kind));
     SetUpdateSourceForTesting(Server.Url(), 5000);
-    const bool PeakKnown = ResetPeakMemory();
+    const bool PeakKnown = MemoryMeasurable && ResetPeakMemory();
     const qint64 Before = MemoryKiB("VmRSS:");
     CheckForUpdates();
     if (PeakKnown)

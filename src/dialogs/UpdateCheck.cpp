@@ -68,8 +68,8 @@ std::optional<QByteArray> Fetch(const QUrl& Url)
   if (!Reply->isFinished())
     Loop.exec(QEventLoop::ExcludeUserInputEvents);
   // A reply the program's ending interrupted is unfinished: no answer, not an empty one.
-  if (!Reply->isFinished() || Reply->error() != QNetworkReply::NoError || TooLarge)
-    return std::nullopt;
+  if (!Reply->isFinished() || Reply->error() != QNetworkReply::NoError)
+    return std::nullopt; // an abort for size is an error too
   Take();
   if (TooLarge)
     return std::nullopt;

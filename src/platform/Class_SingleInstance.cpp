@@ -74,19 +74,25 @@ bool SocketIsThisUsers(const QString& Name)
 
 TSingleInstance::TSingleInstance(const QString& Caption, std::function<void()> OnAnotherCopy,
                                  TCommandHandler OnCommand, QObject* Parent)
-    : QObject(Parent), FCaption(Caption), FOnAnotherCopy(std::move(OnAnotherCopy)),
-      FOnCommand(std::move(OnCommand))
+    : QObject(Parent), FCaption(Caption), FFolder(RuntimeFolder()),
+      FOnAnotherCopy(std::move(OnAnotherCopy)), FOnCommand(std::move(OnCommand))
 {
 }
 
 TSingleInstance::~TSingleInstance() = default;
 
-QString TSingleInstance::ServerName(const QString& Caption)
+namespace {
+QString ServerIn(const QString& Folder, const QString& Caption)
 {
-  const QString Folder = RuntimeFolder();
   if (Folder.isEmpty())
     return {};
   return FromLocal(InstanceServerName(ToLocal(Folder), ToLocal(BaseName(Caption))));
+}
+} // namespace
+
+QString TSingleInstance::ServerName(const QString& Caption)
+{
+  return ServerIn(RuntimeFolder(), Caption);
 }
 
 bool TSingleInstance::Listening() const
@@ -109,10 +115,9 @@ std::unique_ptr<QLockFile> TSingleInstance::TakeLock()
 
 QString TSingleInstance::LockPath() const
 {
-  const QString Folder = RuntimeFolder();
-  if (Folder.isEmpty())
+  if (FFolder.isEmpty())
     return {};
-  return Folder + QLatin1Char('/') + BaseName(FCaption) + QStringLiteral(".lock");
+  return FFolder + QLatin1Char('/') + BaseName(FCaption) + QStringLiteral(".lock");
 }
 
 bool TSingleInstance::IsCommandWord(const QString& Word)
@@ -216,7 +221,7 @@ bool TSingleInstance::WaitUntilNoCopyRuns(int TimeoutMs)
 
 int TSingleInstance::TellRunningCopy(const QByteArray& Message, int ConnectWait)
 {
-  const QString Name = ServerName(FCaption);
+  const QString Name = ServerIn(FFolder, FCaption);
   if (Name.isEmpty())
     return -1;
   QLocalSocket Socket;
@@ -245,7 +250,7 @@ int TSingleInstance::TellRunningCopy(const QByteArray& Message, int ConnectWait)
 
 bool TSingleInstance::StartServer()
 {
-  const QString Name = ServerName(FCaption);
+  const QString Name = ServerIn(FFolder, FCaption);
   // A socket left by a crashed copy would make listening fail; the lock says it is stale.
   QLocalServer::removeServer(Name);
   FServer = new QLocalServer(this);

@@ -82,6 +82,7 @@ private:
   static void Answer(QLocalSocket* Socket, char Reply);
 
   QString FCaption;
+  QString FFolder; // the user's own folder of the lock and the socket, found once; may be empty
   std::function<void()> FOnAnotherCopy;
   TCommandHandler FOnCommand;
   std::unique_ptr<QLockFile> FLock;

@@ -256,8 +256,11 @@ void TSettings::LoadFromText(const std::string& Text)
   for (const TObjectProperty& Property : Properties) {
     const TPropertyRule* Rule = FindRule(Property.Name);
     if (!Rule || !Rule->Read(*this, Property.Value))
-      return;
+      break;
   }
+  // A list longer than its limit (a hand edit, or no limit in the file after it) is held to the
+  // limit now, as the next save and load would do.
+  TrimRecent(FRecentBGList, RecentLimit(FRecentListMax));
 }
 
 void TSettings::SetRecentListMax(int V)

@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/Messages.h"
 #include "core/ProgramEnd.h"
+#include "engine/Class_ChangeRoad.h"
 #include "engine/NoticeCodes.h"
 #include "platform/Class_SingleInstance.h"
 #include "platform/NativePlatform.h"
@@ -138,6 +139,8 @@ int main(int argc, char* argv[])
         QString::fromLatin1(InstanceCaption), [] { SendNotice(ncRunning); },
         [&MainForm](const QString& Word) { return MainForm && MainForm->RunCommand(Word); });
     if (!Instance.NotifyRunningInstance()) {
+      // Changes compose and reach the desktop on a worker; the road outlives the windows.
+      auto Road = std::make_unique<TChangeRoad>();
       auto Main = std::make_unique<TFrmMain>();
       MainForm = Main.get();
       // A log-out, SIGTERM, SIGINT or SIGHUP ends the program the normal way, never asking and
@@ -154,6 +157,7 @@ int main(int argc, char* argv[])
       Instance.StopListening();
       MainForm = nullptr;
       DestroyWindows(Main);
+      Road.reset();
     } else if (Instance.Blocked()) {
       // Never a silent 0: this start found no copy to tell and may not become the copy.
       Print(stderr, QStringLiteral("wendelo: cannot start: another copy seems to run but does not "

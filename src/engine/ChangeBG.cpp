@@ -6,6 +6,7 @@
 #include "data/Class_BGList.h"
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
+#include "engine/Class_ChangeRoad.h"
 #include "engine/Class_Desk.h"
 #include "engine/Composer.h"
 #include "engine/MonitorComposer.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace {
 IDesktopInfo* DesktopInfo()
@@ -97,13 +99,6 @@ struct TCodeOut {
   ~TCodeOut() { C = R.Code; }
 };
 
-bool ComposeEachMonitor(const std::vector<TMonitorRect>& Monitors, const std::string& TargetFile,
-                        int32_t& Code, std::string& Failed)
-{
-  TComposeResult Result;
-  const TCodeOut Out{Result, Code};
-  return ComposeMonitors(MonitorJobFromSettings(Monitors, TargetFile), Result, &Failed);
-}
 } // namespace
 
 std::vector<TMonitorRect> MonitorsWithOwnPicture()
@@ -118,51 +113,81 @@ std::vector<TMonitorRect> MonitorsWithOwnPicture()
 }
 
 namespace {
+void Run(TChangeWork Work)
+{
+  if (TChangeRoad* Road = TChangeRoad::Active()) {
+    Road->Submit(std::move(Work));
+    return;
+  }
+  const TChangeOutcome Outcome = RunChangeWork(Work, TChangeRoad::ApplyLimitMs);
+  if (Work.Complete)
+    Work.Complete(Outcome);
+}
+
+void SendOutcomeNotice(const TChangeOutcome& Outcome)
+{
+  if (Outcome.Code != ncNone)
+    SendNotice(Outcome.Code, Outcome.Detail.empty() ? nullptr : &Outcome.Detail);
+}
+
+// The composition of FileName (or each monitor's picture) into Target, with everything it needs
+// taken from the shared objects now.
+void AddCompose(TChangeWork& Work, const std::string& FileName, const std::string& Target,
+                const std::vector<TMonitorRect>& Monitors)
+{
+  if (Monitors.empty()) {
+    Work.Compose = [Job = JobFromSettings(FileName, Target)](int32_t& Code, std::string&) {
+      TComposeResult Result;
+      const TCodeOut Out{Result, Code};
+      return ComposePicture(Job, Result);
+    };
+  } else {
+    Work.Compose = [Job = MonitorJobFromSettings(Monitors, Target)](int32_t& Code,
+                                                                    std::string& Failed) {
+      TComposeResult Result;
+      const TCodeOut Out{Result, Code};
+      return ComposeMonitors(Job, Result, &Failed);
+    };
+  }
+}
+
 // Composes FileName for the desktop as it is now and makes it the wallpaper. Counted is a change
 // the user sees as one (the count and the day of the last change move); a new composition of the
 // current picture for a changed screen is not. Monitors: MonitorsWithOwnPicture, as the caller
-// found them.
+// found them. Everything the worker needs is taken from the shared objects here.
 void ShowBackground(const std::string& FileName, bool Counted,
                     const std::vector<TMonitorRect>& Monitors)
 {
   const std::string Target = DataDir + "bg.bmp";
-  int32_t Code = ncNone;
-  bool Ok = false;
-  std::string Detail;
+  TChangeWork Work;
   try {
-    Ok = Monitors.empty() ? ComposeBackground(FileName, Target, Code)
-                          : ComposeEachMonitor(Monitors, Target, Code, Detail);
+    AddCompose(Work, FileName, Target, Monitors);
   } catch (...) {
     LogCurrentFailure("composition");
-    Ok = false;
+    SendNotice(ncUnexpected);
+    return;
   }
-  if (Ok) {
-    try {
-      TDesk Desk;
-      Desk.ApplyWallpaper(Target, 2); // stretch: the file already has the desktop's size
-      if (Counted) {
-        // Stops at the integer limit rather than wrapping to a negative count.
-        Settings->SetChangeCount(
-            static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
-        Settings->SetLastChangeDate(TodayNumber());
-      }
-    } catch (const EMissingProgram& E) {
-      LogCurrentFailure("setting the wallpaper");
-      Code = ncApplyFailed;
-      Detail = E.Package();
-    } catch (...) {
-      LogCurrentFailure("setting the wallpaper");
-      Code = ncApplyFailed;
+  Work.Apply = TDesk().PrepareWallpaper(Target, 2); // stretch: the file has the size
+  Work.Complete = [Counted](const TChangeOutcome& Outcome) {
+    if (Outcome.Shown && Counted && Settings) {
+      // Stops at the integer limit rather than wrapping to a negative count.
+      Settings->SetChangeCount(
+          static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
+      Settings->SetLastChangeDate(TodayNumber());
     }
-  }
-  // A calendar notice says the picture was applied all the same; when the composition broke
-  // off after it, nothing was applied.
-  if (!Ok && (Code == ncNone || Code == ncCalendarFailed))
-    Code = ncUnexpected;
-  if (Code != ncNone)
-    SendNotice(Code, Detail.empty() ? nullptr : &Detail);
+    SendOutcomeNotice(Outcome);
+  };
+  Run(std::move(Work));
 }
 } // namespace
+
+void ClearBackground()
+{
+  TChangeWork Work;
+  Work.Apply = TDesk().PrepareWallpaper({}, 2);
+  // Clearing reports nothing; the desktop simply keeps what it shows.
+  Run(std::move(Work));
+}
 
 void ChangeBackground(const std::string& FileName)
 {

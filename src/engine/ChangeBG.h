@@ -21,6 +21,8 @@ std::vector<TMonitorRect> MonitorsWithOwnPicture();
 // The current picture composed again for the desktop's present size (the screens changed); not a
 // change: the count, the day of the last change and the recent list stay.
 void RecomposeBackground();
+// The wallpaper removed (the desktop shows its colour).
+void ClearBackground();
 bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code);
 
 bool LoadPicture(const std::string& FileName, QImage& Bitmap);

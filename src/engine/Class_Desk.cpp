@@ -4,7 +4,12 @@
 
 void TDesk::ApplyWallpaper(const std::string& FileName, int Style)
 {
+  PrepareWallpaper(FileName, Style)();
+}
+
+std::function<void()> TDesk::PrepareWallpaper(const std::string& FileName, int Style)
+{
   if (!PlatformInstalled() || !Platform().Wallpaper)
-    throw EPlatformError("no wallpaper service");
-  Platform().Wallpaper->ApplyWallpaper(FileName, Style);
+    return [] { throw EPlatformError("no wallpaper service"); };
+  return Platform().Wallpaper->PrepareWallpaper(FileName, Style);
 }

@@ -36,6 +36,13 @@ class IWallpaperSetter {
 public:
   virtual ~IWallpaperSetter() = default;
   virtual void ApplyWallpaper(const std::string& FileName, int Style) = 0;
+  // Called on the main thread: takes what the call needs from it now (the screens) and returns
+  // the call itself, which may then run on any thread, owns what it uses and raises as
+  // ApplyWallpaper does. The default calls ApplyWallpaper on this object.
+  virtual std::function<void()> PrepareWallpaper(const std::string& FileName, int Style)
+  {
+    return [this, FileName, Style] { ApplyWallpaper(FileName, Style); };
+  }
 };
 
 struct TDeskSize {

@@ -10,6 +10,7 @@
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
 #include "engine/ChangeBG.h"
+#include "engine/Class_ChangeRoad.h"
 #include "engine/Class_Desk.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
@@ -179,6 +180,8 @@ void TFrmMain::FormCreate()
   FHotKeys = std::make_unique<THotKeys>([this](int Id) { HandleHotKey(Id); });
   RegisterHotKeys();
   new TScreenWatcher([] { RecomposeBackground(); }, this);
+  if (TChangeRoad* Road = TChangeRoad::Active())
+    connect(Road, &TChangeRoad::BecameIdle, this, &TFrmMain::ChangeStepEnded);
   if (MultiLan && !MultiLan->MissingFile().empty())
     ShowNotice(LangText("S_BLN_LANGUAGE_0"), LangText("S_BLN_LANGUAGE_1"),
                {MultiLan->MissingFile()}, biWarning);
@@ -223,10 +226,10 @@ void TFrmMain::HonourAutoExit()
   const QStringList Args = QCoreApplication::arguments();
   if (Args.size() != 2 || Args.at(1) != QLatin1String("autoexit"))
     return;
-  // The event loop has not started yet: quit once it runs and the change has completely ended.
-  // The completion step needs the event loop, so the thread cannot have ended yet.
-  if (TThdAutoChange* Thread = FChangeThread.data())
-    connect(Thread, &TThdAutoChange::Done, qApp, &EndProgram, Qt::QueuedConnection);
+  // The event loop has not started yet: quit once it runs and the change has completely ended
+  // (its completion steps need the event loop, so it cannot have ended yet).
+  if (ChangeUnderWay())
+    FEndWhenDone = true;
   else
     EndProgram(); // ends the main loop as soon as it runs
 }
@@ -239,7 +242,30 @@ void TFrmMain::ApplyTimerInterval()
 
 void TFrmMain::TimerBGTimer()
 {
+  // A desktop that let the last change pass its time limit gets no timed changes until its late
+  // call came back; the user's own changes still try it.
+  const TChangeRoad* Road = TChangeRoad::Active();
+  if (Road && Road->Held())
+    return;
   Pop_ChangeBGClick();
+}
+
+bool TFrmMain::ChangeUnderWay() const
+{
+  const TChangeRoad* Road = TChangeRoad::Active();
+  return FScanning || (Road && !Road->Idle());
+}
+
+void TFrmMain::ChangeStepEnded()
+{
+  if (ChangeUnderWay())
+    return;
+  if (FChangeAgain) {
+    FChangeAgain = false;
+    Pop_ChangeBGClick();
+  } else if (FEndWhenDone) {
+    EndProgram();
+  }
 }
 
 void TFrmMain::TimerCalTimer()
@@ -251,7 +277,17 @@ void TFrmMain::TimerCalTimer()
 
 void TFrmMain::Pop_ChangeBGClick()
 {
+  // Two changes never run at once: one asked for meanwhile follows, however often it was asked.
+  if (ChangeUnderWay()) {
+    FChangeAgain = true;
+    return;
+  }
+  FScanning = true;
   FChangeThread = TThdAutoChange::Create();
+  connect(FChangeThread.data(), &TThdAutoChange::Done, this, [this] {
+    FScanning = false;
+    ChangeStepEnded();
+  });
 }
 
 void TFrmMain::Pop_PauseClick()
@@ -283,12 +319,7 @@ void TFrmMain::Pop_ClearBGClick()
 {
   Settings->SetCurBGFile({});
   Settings->SetMonitorBGFiles({});
-  try {
-    TDesk().ApplyWallpaper({}, 2);
-  } catch (...) {
-    // Clearing reports nothing; the desktop simply keeps what it shows.
-    LogCurrentFailure("clearing the wallpaper");
-  }
+  ClearBackground();
 }
 
 void TFrmMain::Pop_FavBGClick()

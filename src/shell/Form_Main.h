@@ -80,6 +80,10 @@ protected:
   bool event(QEvent* Event) override;
 
 private:
+  // A scan, a composition or a desktop call of a change has not ended yet.
+  bool ChangeUnderWay() const;
+  // A step of a change ended: the change asked for meanwhile, or the autoexit ending, follows.
+  void ChangeStepEnded();
   void FormCreate();
   void ConnectMenu();
   void SetPictures();
@@ -131,6 +135,9 @@ private:
   QTimer* FBalloonWait = nullptr;
   int FBalloonWaits = 0;
   QPointer<TThdAutoChange> FChangeThread;
+  bool FScanning = false;     // FChangeThread has not completed yet
+  bool FChangeAgain = false;  // a change was asked for while one was under way
+  bool FEndWhenDone = false;  // autoexit: end once the start-up change has completely ended
   std::vector<TDisplayMode> FScreenModes;
   std::unique_ptr<THotKeys> FHotKeys;
 };

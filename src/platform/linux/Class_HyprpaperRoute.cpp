@@ -3,6 +3,7 @@
 #include "platform/InstanceAccess.h"
 #include "platform/Platform.h"
 #include "platform/linux/OutputCrops.h"
+#include "platform/linux/TimedCall.h"
 
 #include <QLocalSocket>
 #include <cstdlib>
@@ -40,12 +41,13 @@ std::string Send(const std::string& Socket, const std::string& Command)
 {
   QLocalSocket S;
   S.connectToServer(QString::fromStdString(Socket));
-  if (!S.waitForConnected(AnswerTimeoutMs))
+  if (!S.waitForConnected(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)))
     throw EPlatformError("hyprpaper did not answer");
   if (!InstancePeerIsThisUser(intptr_t(S.socketDescriptor())))
     throw EPlatformError("hyprpaper's socket is another user's");
   S.write(Command.data(), qint64(Command.size()));
-  if (!S.waitForBytesWritten(AnswerTimeoutMs) || !S.waitForReadyRead(AnswerTimeoutMs))
+  if (!S.waitForBytesWritten(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)) ||
+      !S.waitForReadyRead(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)))
     throw EPlatformError("hyprpaper did not answer in time");
   return S.read(4096).trimmed().toStdString();
 }

@@ -105,7 +105,7 @@ void TKdeRoute::Apply(const TWallpaperRequest& Request)
       QStringLiteral("org.kde.PlasmaShell"), QStringLiteral("evaluateScript"));
   Call << QString::fromStdString(PlasmaScriptOf(Request, PlasmaScreenPictures(Request)));
   const QDBusMessage Reply =
-      QDBusConnection::sessionBus().call(Call, QDBus::Block, ServiceTimeoutMs);
+      QDBusConnection::sessionBus().call(Call, QDBus::Block, CallTimeoutMs("Plasma"));
   if (Reply.type() != QDBusMessage::ReplyMessage)
     throw EPlatformError("Plasma refused the wallpaper: " + Reply.errorMessage().toStdString());
   // The script prints how many desktops took the picture (older shells answer nothing).

@@ -50,20 +50,27 @@ TLinuxWallpaper::TLinuxWallpaper(TDesktopKind Desktop, TSessionKind Session)
 
 void TLinuxWallpaper::ApplyWallpaper(const std::string& FileName, int Style)
 {
-  std::unique_ptr<IWallpaperRoute> Route = WallpaperRouteFor(FDesktop, FSession);
-  if (!Route)
-    throw EPlatformError("this session offers no way to set the wallpaper");
+  PrepareWallpaper(FileName, Style)();
+}
+
+std::function<void()> TLinuxWallpaper::PrepareWallpaper(const std::string& FileName, int Style)
+{
+  std::shared_ptr<IWallpaperRoute> Route = WallpaperRouteFor(FDesktop, FSession);
   TWallpaperRequest R;
   R.Style = Style;
   R.Outputs = CurrentScreenLayout().Outputs;
   R.Monitors = std::max(1, int(R.Outputs.size()));
-  if (!FileName.empty()) {
-    const std::string Absolute =
-        QFileInfo(QString::fromStdString(FileName)).absoluteFilePath().toStdString();
-    R.Path = Route->NeedsFreshName() ? FreshWallpaperCopy(Absolute) : Absolute;
-    R.Uri = QUrl::fromLocalFile(QString::fromStdString(R.Path))
-                .toString(QUrl::FullyEncoded)
-                .toStdString();
-  }
-  Route->Apply(R);
+  return [Route, R, FileName]() mutable {
+    if (!Route)
+      throw EPlatformError("this session offers no way to set the wallpaper");
+    if (!FileName.empty()) {
+      const std::string Absolute =
+          QFileInfo(QString::fromStdString(FileName)).absoluteFilePath().toStdString();
+      R.Path = Route->NeedsFreshName() ? FreshWallpaperCopy(Absolute) : Absolute;
+      R.Uri = QUrl::fromLocalFile(QString::fromStdString(R.Path))
+                  .toString(QUrl::FullyEncoded)
+                  .toStdString();
+    }
+    Route->Apply(R);
+  };
 }

@@ -12,6 +12,7 @@ class TLinuxWallpaper : public IWallpaperSetter {
 public:
   TLinuxWallpaper(TDesktopKind Desktop, TSessionKind Session);
   void ApplyWallpaper(const std::string& FileName, int Style) override;
+  std::function<void()> PrepareWallpaper(const std::string& FileName, int Style) override;
 
 private:
   TDesktopKind FDesktop;

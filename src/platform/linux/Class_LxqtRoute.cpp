@@ -22,9 +22,9 @@ void TLxqtRoute::Apply(const TWallpaperRequest& Request)
   P.setArguments(LxqtArguments(Request));
   P.setProcessChannelMode(QProcess::ForwardedChannels);
   P.start();
-  if (!P.waitForStarted(ServiceTimeoutMs))
+  if (!P.waitForStarted(CallTimeoutMs("pcmanfm-qt")))
     throw EPlatformError("pcmanfm-qt could not be started");
-  if (!P.waitForFinished(ServiceTimeoutMs)) {
+  if (!P.waitForFinished(CallTimeoutMs("pcmanfm-qt"))) {
     P.kill();
     P.waitForFinished(1000);
     throw EPlatformError("pcmanfm-qt did not finish in time");

@@ -7,9 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -23,7 +21,7 @@ QDBusMessage CallXfconf(const QString& Method, const QVariantList& Args)
   QDBusMessage Call = QDBusMessage::createMethodCall(Service, ObjectPath, Interface, Method);
   Call.setArguments(Args);
   const QDBusMessage Reply =
-      QDBusConnection::sessionBus().call(Call, QDBus::Block, ServiceTimeoutMs);
+      QDBusConnection::sessionBus().call(Call, QDBus::Block, CallTimeoutMs("xfconf"));
   if (Reply.type() != QDBusMessage::ReplyMessage)
     throw EPlatformError("xfconf: " + Reply.errorMessage().toStdString());
   return Reply;
@@ -57,12 +55,12 @@ std::vector<std::string> PropertyNames()
 
 // One entry per output when the desktop has written none yet; xfdesktop names monitors after
 // their outputs.
-std::vector<std::string> NewEntries()
+std::vector<std::string> NewEntries(const TWallpaperRequest& R)
 {
   std::vector<std::string> Entries;
-  for (QScreen* S : QGuiApplication::screens())
-    if (!S->name().isEmpty() && !S->name().contains(QLatin1Char('/')))
-      Entries.push_back("/backdrop/screen0/monitor" + S->name().toStdString() + "/workspace0");
+  for (const TOutputArea& Output : R.Outputs)
+    if (!Output.Name.empty() && Output.Name.find('/') == std::string::npos)
+      Entries.push_back("/backdrop/screen0/monitor" + Output.Name + "/workspace0");
   if (Entries.empty())
     Entries.push_back("/backdrop/screen0/monitor0/workspace0");
   return Entries;
@@ -110,7 +108,7 @@ void TXfceRoute::Apply(const TWallpaperRequest& Request)
 {
   std::vector<std::string> Entries = BackdropEntries(PropertyNames());
   if (Entries.empty())
-    Entries = NewEntries();
+    Entries = NewEntries(Request);
   const QString Image = QString::fromStdString(Request.Path);
   for (const std::string& E : Entries) {
     SetProperty(E + "/image-style", ImageStyleOf(Request));

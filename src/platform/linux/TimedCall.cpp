@@ -1,14 +1,28 @@
 #include "platform/linux/TimedCall.h"
 
 #include "platform/Platform.h"
+#include "platform/ServiceDeadline.h"
 
 #include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
 
+int CallTimeoutMs(const std::string& What, int PerCallMs)
+{
+  const int Ms = TServiceDeadline::CallLimitMs(PerCallMs);
+  if (Ms <= 0)
+    throw EPlatformError(What + " did not answer in time");
+  return Ms;
+}
+
 void RunTimed(std::function<void()> Work, const std::string& What, int TimeoutMs)
 {
+  const int Ms = CallTimeoutMs(What, TimeoutMs);
+  if (TServiceDeadline::Guarded()) {
+    Work();
+    return;
+  }
   auto Done = std::make_shared<std::promise<void>>();
   std::future<void> Result = Done->get_future();
   std::thread([Done, Work = std::move(Work)] {
@@ -19,7 +33,7 @@ void RunTimed(std::function<void()> Work, const std::string& What, int TimeoutMs
       Done->set_exception(std::current_exception());
     }
   }).detach();
-  if (Result.wait_for(std::chrono::milliseconds(TimeoutMs)) != std::future_status::ready)
+  if (Result.wait_for(std::chrono::milliseconds(Ms)) != std::future_status::ready)
     throw EPlatformError(What + " did not answer in time");
   Result.get();
 }

@@ -7,8 +7,13 @@
 
 inline constexpr int ServiceTimeoutMs = 5000;
 
-// Runs Work on a worker thread and waits up to TimeoutMs. An exception of Work is raised here;
-// a time-out raises EPlatformError naming What. Work must own everything it uses: on a time-out
-// the worker is left to finish (or hang) on its own.
+// The time one service call may wait: ServiceTimeoutMs, or what is left of the change's limit
+// (TServiceDeadline). Raises EPlatformError naming What when nothing is left.
+int CallTimeoutMs(const std::string& What, int PerCallMs = ServiceTimeoutMs);
+
+// Runs Work on a worker thread and waits up to TimeoutMs (or what is left of the change's limit).
+// An exception of Work is raised here; a time-out raises EPlatformError naming What. Work must
+// own everything it uses: on a time-out the worker is left to finish (or hang) on its own. On a
+// thread whose starter already abandons it after the limit, Work simply runs here.
 void RunTimed(std::function<void()> Work, const std::string& What,
               int TimeoutMs = ServiceTimeoutMs);

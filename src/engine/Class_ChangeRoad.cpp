@@ -61,6 +61,10 @@ std::shared_ptr<TDesktopCall> ApplyWithin(const std::function<void()>& Apply, in
     if (Call->Error)
       std::rethrow_exception(Call->Error);
     Outcome.Shown = true;
+  } catch (const EServiceTimeout&) {
+    LogCurrentFailure("setting the wallpaper");
+    Outcome.Code = ncApplyFailed;
+    Outcome.TimedOut = true;
   } catch (const EMissingProgram& E) {
     LogCurrentFailure("setting the wallpaper");
     Outcome.Code = ncApplyFailed;
@@ -157,7 +161,7 @@ void TChangeRoad::Finished()
     FLate = std::move(FNewLate);
     FLateCheck.start();
   }
-  // A desktop that keeps not answering is reported once, until a change is shown again.
+  // A desktop that stopped answering is reported once, until a change is shown again.
   if (Outcome.TimedOut) {
     if (FTimeoutNoticed)
       Outcome.Code = ncNone;

@@ -17,6 +17,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A desktop service did not answer within its time (the call's own or the change's limit).
+class EServiceTimeout : public EPlatformError {
+public:
+  using EPlatformError::EPlatformError;
+};
+
 // The desktop needs a program that is not installed; Package is what to install.
 class EMissingProgram : public EPlatformError {
 public:

@@ -48,7 +48,7 @@ std::string Send(const std::string& Socket, const std::string& Command)
   S.write(Command.data(), qint64(Command.size()));
   if (!S.waitForBytesWritten(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)) ||
       !S.waitForReadyRead(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)))
-    throw EPlatformError("hyprpaper did not answer in time");
+    throw EServiceTimeout("hyprpaper did not answer in time");
   return S.read(4096).trimmed().toStdString();
 }
 } // namespace

@@ -107,7 +107,7 @@ void TKdeRoute::Apply(const TWallpaperRequest& Request)
   const QDBusMessage Reply =
       QDBusConnection::sessionBus().call(Call, QDBus::Block, CallTimeoutMs("Plasma"));
   if (Reply.type() != QDBusMessage::ReplyMessage)
-    throw EPlatformError("Plasma refused the wallpaper: " + Reply.errorMessage().toStdString());
+    ThrowCallError("Plasma refused the wallpaper", Reply);
   // The script prints how many desktops took the picture (older shells answer nothing).
   const QString Shown =
       Reply.arguments().isEmpty() ? QString() : Reply.arguments().first().toString().trimmed();

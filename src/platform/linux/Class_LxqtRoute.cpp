@@ -27,7 +27,7 @@ void TLxqtRoute::Apply(const TWallpaperRequest& Request)
   if (!P.waitForFinished(CallTimeoutMs("pcmanfm-qt"))) {
     P.kill();
     P.waitForFinished(1000);
-    throw EPlatformError("pcmanfm-qt did not finish in time");
+    throw EServiceTimeout("pcmanfm-qt did not finish in time");
   }
   if (P.exitStatus() != QProcess::NormalExit || P.exitCode() != 0)
     throw EPlatformError("pcmanfm-qt refused the wallpaper");

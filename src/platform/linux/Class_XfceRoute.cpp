@@ -23,7 +23,7 @@ QDBusMessage CallXfconf(const QString& Method, const QVariantList& Args)
   const QDBusMessage Reply =
       QDBusConnection::sessionBus().call(Call, QDBus::Block, CallTimeoutMs("xfconf"));
   if (Reply.type() != QDBusMessage::ReplyMessage)
-    throw EPlatformError("xfconf: " + Reply.errorMessage().toStdString());
+    ThrowCallError("xfconf", Reply);
   return Reply;
 }
 

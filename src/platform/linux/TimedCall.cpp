@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/ServiceDeadline.h"
 
+#include <QDBusMessage>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -12,8 +13,17 @@ int CallTimeoutMs(const std::string& What, int PerCallMs)
 {
   const int Ms = TServiceDeadline::CallLimitMs(PerCallMs);
   if (Ms <= 0)
-    throw EPlatformError(What + " did not answer in time");
+    throw EServiceTimeout(What + " did not answer in time");
   return Ms;
+}
+
+void ThrowCallError(const std::string& What, const QDBusMessage& Reply)
+{
+  const std::string Message = What + ": " + Reply.errorMessage().toStdString();
+  if (Reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+      Reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+    throw EServiceTimeout(Message);
+  throw EPlatformError(Message);
 }
 
 void RunTimed(std::function<void()> Work, const std::string& What, int TimeoutMs)
@@ -34,6 +44,6 @@ void RunTimed(std::function<void()> Work, const std::string& What, int TimeoutMs
     }
   }).detach();
   if (Result.wait_for(std::chrono::milliseconds(Ms)) != std::future_status::ready)
-    throw EPlatformError(What + " did not answer in time");
+    throw EServiceTimeout(What + " did not answer in time");
   Result.get();
 }

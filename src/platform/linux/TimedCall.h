@@ -5,11 +5,16 @@
 #include <functional>
 #include <string>
 
+class QDBusMessage;
+
 inline constexpr int ServiceTimeoutMs = 5000;
 
 // The time one service call may wait: ServiceTimeoutMs, or what is left of the change's limit
 // (TServiceDeadline). Raises EPlatformError naming What when nothing is left.
 int CallTimeoutMs(const std::string& What, int PerCallMs = ServiceTimeoutMs);
+
+// Raises the error of a D-Bus call's reply: EServiceTimeout when the service gave no answer.
+void ThrowCallError(const std::string& What, const QDBusMessage& Reply);
 
 // Runs Work on a worker thread and waits up to TimeoutMs (or what is left of the change's limit).
 // An exception of Work is raised here; a time-out raises EPlatformError naming What. Work must

@@ -101,6 +101,9 @@ public:
   virtual void Unregister(int Id) = 0; // nothing happens when Id holds no key
   // Called on the main thread with the identifier of a pressed key.
   virtual void SetPressedHandler(std::function<void(int Id)> Handler) = 0;
+  // Where a key is bound after Register has returned (the desktop portal), a key the system
+  // then refuses is reported here, on the main thread.
+  virtual void SetRefusedHandler(std::function<void(int Id)> Handler) { (void)Handler; }
 };
 
 // The log-on auto-start entry. Writes (AutoRun) or deletes the entry that starts ExePath at

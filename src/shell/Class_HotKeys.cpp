@@ -15,16 +15,20 @@ IGlobalHotKeys* Service()
 constexpr TShortCut ModifierBits = scShift | scCtrl | scAlt;
 } // namespace
 
-THotKeys::THotKeys(std::function<void(int Id)> OnPressed)
+THotKeys::THotKeys(std::function<void(int Id)> OnPressed, std::function<void(int Id)> OnRefused)
 {
-  if (IGlobalHotKeys* S = Service())
+  if (IGlobalHotKeys* S = Service()) {
     S->SetPressedHandler(std::move(OnPressed));
+    S->SetRefusedHandler(std::move(OnRefused));
+  }
 }
 
 THotKeys::~THotKeys()
 {
-  if (IGlobalHotKeys* S = Service())
+  if (IGlobalHotKeys* S = Service()) {
     S->SetPressedHandler(nullptr);
+    S->SetRefusedHandler(nullptr);
+  }
 }
 
 bool THotKeys::SetHotKey(TShortCut ShortCut, const std::string& Name)

@@ -24,7 +24,9 @@ struct THotKeyItem {
 
 class THotKeys {
 public:
-  explicit THotKeys(std::function<void(int Id)> OnPressed);
+  // OnRefused: a key the system refused after SetHotKey had accepted it (see IGlobalHotKeys).
+  explicit THotKeys(std::function<void(int Id)> OnPressed,
+                    std::function<void(int Id)> OnRefused = nullptr);
   ~THotKeys();
   THotKeys(const THotKeys&) = delete;
   THotKeys& operator=(const THotKeys&) = delete;

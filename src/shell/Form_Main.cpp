@@ -177,7 +177,8 @@ void TFrmMain::FormCreate()
   ShowTrayIcon();
   FTimerCal->SetInterval(CalendarTickMs);
   ApplyTimerInterval();
-  FHotKeys = std::make_unique<THotKeys>([this](int Id) { HandleHotKey(Id); });
+  FHotKeys = std::make_unique<THotKeys>([this](int Id) { HandleHotKey(Id); },
+                                        [this](int Id) { HotKeyRefused(Id); });
   RegisterHotKeys();
   new TScreenWatcher([] { RecomposeBackground(); }, this);
   if (TChangeRoad* Road = TChangeRoad::Active())

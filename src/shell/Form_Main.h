@@ -3,6 +3,7 @@
 // and calendar timers, the global hot keys and the handlers of the program's messages.
 
 #include "core/Format.h"
+#include "data/Types.h"
 #include "platform/Platform.h"
 
 #include <QMainWindow>
@@ -80,6 +81,9 @@ protected:
   bool event(QEvent* Event) override;
 
 private:
+  TShortCut HotKeyOf(int Index) const; // change, clear, favourite
+  void ShowHotKeysFailed(const bool (&Failed)[3]);
+  void HotKeyRefused(int Id);
   // A scan, a composition or a desktop call of a change has not ended yet.
   bool ChangeUnderWay() const;
   // A step of a change ended: the change asked for meanwhile, or the autoexit ending, follows.

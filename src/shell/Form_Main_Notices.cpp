@@ -122,19 +122,41 @@ void TFrmMain::HandleNotice(int Code, const std::string& Detail)
 
 void TFrmMain::RegisterHotKeys()
 {
+  bool Failed[3] = {};
+  for (int I = 0; I < 3; ++I)
+    Failed[I] = !FHotKeys->SetHotKey(HotKeyOf(I), HotKeyNames[I]);
+  ShowHotKeysFailed(Failed);
+}
+
+TShortCut TFrmMain::HotKeyOf(int Index) const
+{
   const TShortCut Keys[] = {Settings->HotChangeBG(), Settings->HotClearBG(), Settings->HotFavBG()};
+  return Index >= 0 && Index < 3 ? Keys[Index] : 0;
+}
+
+void TFrmMain::ShowHotKeysFailed(const bool (&Failed)[3])
+{
   std::vector<TFormatArg> Parts;
   bool AnyFailed = false;
   for (int I = 0; I < 3; ++I) {
     std::string Part;
-    if (!FHotKeys->SetHotKey(Keys[I], HotKeyNames[I])) {
-      Part = LangText(HotKeyLineKeys[I]) + THotKeys::ShortCutText(Keys[I]) + "\r\n";
+    if (Failed[I]) {
+      Part = LangText(HotKeyLineKeys[I]) + THotKeys::ShortCutText(HotKeyOf(I)) + "\r\n";
       AnyFailed = true;
     }
     Parts.emplace_back(Part);
   }
   if (AnyFailed)
     ShowNotice(LangText("S_BLN_HOTKEY_0"), LangText("S_BLN_HOTKEY_1"), Parts, biError);
+}
+
+// A key the desktop portal did not bind, after it had been taken on.
+void TFrmMain::HotKeyRefused(int Id)
+{
+  bool Failed[3] = {};
+  for (int I = 0; I < 3 && I < FHotKeys->Count(); ++I)
+    Failed[I] = FHotKeys->IdAt(I) == Id;
+  ShowHotKeysFailed(Failed);
 }
 
 void TFrmMain::HandleHotKey(int Id)

@@ -2,7 +2,8 @@
 // binds every shortcut whose preferred trigger is not named on its command line (those count as
 // held by another program), answers through request objects as the portal does, and presses a
 // bound shortcut when its test interface is asked to. Each bound set is appended to the file
-// named by the first argument.
+// named by the first argument. With "--silent" among the triggers it takes every request and
+// answers none.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -98,6 +99,8 @@ private:
   // The answer comes after the call's reply, as a signal of the request object.
   void Answer(const QString& Token, const QVariantMap& Results)
   {
+    if (FHeld.contains("--silent"))
+      return; // a portal that takes every request and never answers one
     const QString Path = Request(Token);
     QTimer::singleShot(0, this, [Path, Results] {
       QDBusMessage Signal =

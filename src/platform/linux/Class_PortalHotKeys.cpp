@@ -93,6 +93,15 @@ bool CallRequest(const QString& Method, QVariantList Args, const QString& Token,
   return Answered;
 }
 
+// Closes a portal session without waiting for the portal.
+void CloseSessionLater(const QString& Session)
+{
+  QDBusMessage Close = QDBusMessage::createMethodCall(
+      PortalService, Session, QStringLiteral("org.freedesktop.portal.Session"),
+      QStringLiteral("Close"));
+  QDBusConnection::sessionBus().send(Close);
+}
+
 QList<TPortalShortcut> ShortcutsOf(const QVariant& Value)
 {
   QList<TPortalShortcut> List;
@@ -120,20 +129,140 @@ const QDBusArgument& operator>>(const QDBusArgument& A, TPortalShortcut& S)
   return A;
 }
 
+// The portal's side of the keys, on the binding thread: every call that may wait runs here.
+class TPortalBinder : public QObject {
+  Q_OBJECT
+public:
+  explicit TPortalBinder(TPortalHotKeys* Owner) : FOwner(Owner) {}
+
+  // Binds Wanted in a fresh session and hands the result to the owner on its thread.
+  void Bind(const std::map<int, QString>& Wanted)
+  {
+    std::map<int, QString> Bound;
+    const bool Ok = Available() && Rebind(Wanted, Bound);
+    const int Availability = FAvailable;
+    const QString Session = Ok ? FSession : QString();
+    QMetaObject::invokeMethod(FOwner, [Owner = FOwner, Availability, Session, Bound] {
+      Owner->BindEnded(Availability, Session, Bound);
+    });
+  }
+
+  // The session the portal last opened; read once the thread has ended.
+  const QString& Session() const { return FSession; }
+
+private slots:
+  // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
+  void Activated(const QDBusMessage& Signal)
+  {
+    const QVariantList Args = Signal.arguments();
+    if (Args.size() < 2)
+      return;
+    const QString Session = Args.at(0).value<QDBusObjectPath>().path();
+    const int Id = IdOfShortcut(Args.at(1).toString());
+    QMetaObject::invokeMethod(FOwner,
+                              [Owner = FOwner, Session, Id] { Owner->Activated(Session, Id); });
+  }
+
+private:
+  bool Available()
+  {
+    if (FAvailable < 0) {
+      QDBusMessage Get = QDBusMessage::createMethodCall(
+          PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+          QStringLiteral("Get"));
+      Get << ShortcutsInterface << QStringLiteral("version");
+      const QDBusMessage Reply =
+          QDBusConnection::sessionBus().call(Get, QDBus::Block, ServiceTimeoutMs);
+      FAvailable = Reply.type() == QDBusMessage::ReplyMessage ? 1 : 0;
+      if (FAvailable)
+        QDBusConnection::sessionBus().connect(PortalService, PortalPath, ShortcutsInterface,
+                                              QStringLiteral("Activated"), this,
+                                              SLOT(Activated(QDBusMessage)));
+    }
+    return FAvailable == 1;
+  }
+
+  void CloseSession()
+  {
+    if (FSession.isEmpty())
+      return;
+    CloseSessionLater(FSession);
+    FSession.clear();
+  }
+
+  bool Rebind(const std::map<int, QString>& Wanted, std::map<int, QString>& Bound)
+  {
+    CloseSession();
+    const QString Serial = QString::number(++FRequests);
+    QVariantMap Results;
+    const QString Token = QStringLiteral("wendelo_session_") + Serial;
+    if (!CallRequest(QStringLiteral("CreateSession"),
+                     {QVariantMap{{QStringLiteral("handle_token"), Token},
+                                  {QStringLiteral("session_handle_token"), Token}}},
+                     Token, Results))
+      return false;
+    FSession = Results.value(QStringLiteral("session_handle")).toString();
+    if (FSession.isEmpty())
+      FSession = Results.value(QStringLiteral("session_handle")).value<QDBusObjectPath>().path();
+    if (FSession.isEmpty())
+      return false;
+    QList<TPortalShortcut> Shortcuts;
+    for (const auto& [Id, Trigger] : Wanted)
+      Shortcuts.push_back({ShortcutIdOf(Id),
+                           {{QStringLiteral("description"), QStringLiteral("Wendelo")},
+                            {QStringLiteral("preferred_trigger"), Trigger}}});
+    const QString BindToken = QStringLiteral("wendelo_bind_") + Serial;
+    if (!CallRequest(QStringLiteral("BindShortcuts"),
+                     {QVariant::fromValue(QDBusObjectPath(FSession)),
+                      QVariant::fromValue(Shortcuts), QString(),
+                      QVariantMap{{QStringLiteral("handle_token"), BindToken}}},
+                     BindToken, Results))
+      return false;
+    // What the portal bound, which may be less than what was asked for.
+    for (const TPortalShortcut& S : ShortcutsOf(Results.value(QStringLiteral("shortcuts")))) {
+      const int Id = IdOfShortcut(S.Id);
+      if (Wanted.count(Id))
+        Bound[Id] = Wanted.at(Id);
+    }
+    return true;
+  }
+
+  TPortalHotKeys* FOwner;
+  QString FSession;
+  int FAvailable = -1;
+  int FRequests = 0; // makes request tokens unique
+};
+
 TPortalHotKeys::TPortalHotKeys()
 {
   qDBusRegisterMetaType<TPortalShortcut>();
   qDBusRegisterMetaType<QList<TPortalShortcut>>();
+  FThread.setObjectName(QStringLiteral("portal keys"));
+  auto Binder = std::make_unique<TPortalBinder>(this);
+  Binder->moveToThread(&FThread);
+  FBinder = Binder.release(); // deleted in the destructor, once its thread has ended
+  FThread.start();
 }
 
 TPortalHotKeys::~TPortalHotKeys()
 {
-  CloseSession();
+  // Leaves a binding that waits for the portal (every event loop of the thread ends), then
+  // closes the session without waiting for an answer.
+  FThread.quit();
+  FThread.wait();
+  const std::unique_ptr<TPortalBinder> Binder(FBinder);
+  if (!Binder->Session().isEmpty())
+    CloseSessionLater(Binder->Session());
 }
 
 void TPortalHotKeys::SetPressedHandler(std::function<void(int Id)> Handler)
 {
-  FHandler = std::move(Handler);
+  FPressed = std::move(Handler);
+}
+
+void TPortalHotKeys::SetRefusedHandler(std::function<void(int Id)> Handler)
+{
+  FRefused = std::move(Handler);
 }
 
 QString TPortalHotKeys::TriggerOf(unsigned Modifiers, unsigned VirtualKey)
@@ -150,101 +279,75 @@ QString TPortalHotKeys::TriggerOf(unsigned Modifiers, unsigned VirtualKey)
   return Trigger + QLatin1String(Name);
 }
 
-bool TPortalHotKeys::Available()
-{
-  if (FAvailable < 0) {
-    QDBusMessage Get = QDBusMessage::createMethodCall(
-        PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
-    Get << ShortcutsInterface << QStringLiteral("version");
-    const QDBusMessage Reply =
-        QDBusConnection::sessionBus().call(Get, QDBus::Block, ServiceTimeoutMs);
-    FAvailable = Reply.type() == QDBusMessage::ReplyMessage ? 1 : 0;
-    if (FAvailable)
-      QDBusConnection::sessionBus().connect(PortalService, PortalPath, ShortcutsInterface,
-                                            QStringLiteral("Activated"), this,
-                                            SLOT(Activated(QDBusMessage)));
-  }
-  return FAvailable == 1;
-}
-
 bool TPortalHotKeys::Register(int Id, unsigned Modifiers, unsigned VirtualKey)
 {
   const QString Trigger = TriggerOf(Modifiers, VirtualKey);
   FActive.erase(Id);
-  if (Id < 0 || Trigger.isEmpty() || !Available())
+  if (Id < 0 || Trigger.isEmpty() || FAvailable == 0)
     return false;
   for (const auto& [OtherId, OtherTrigger] : FActive)
     if (OtherTrigger == Trigger)
       return false; // held by another of this program's keys
-  auto Bound = FBound.find(Id);
-  if (Bound == FBound.end() || Bound->second != Trigger) {
-    std::map<int, QString> Wanted = FActive;
-    Wanted[Id] = Trigger;
-    if (!Rebind(Wanted) || !FBound.count(Id))
-      return false;
-  }
   FActive[Id] = Trigger;
+  auto Bound = FBound.find(Id);
+  if (Bound == FBound.end() || Bound->second != Trigger)
+    QueueBind();
   return true;
 }
 
-void TPortalHotKeys::CloseSession()
+// The keys set one after another (at start-up, after Apply) are bound together, once.
+void TPortalHotKeys::QueueBind()
 {
-  if (FSession.isEmpty())
+  if (FBindQueued)
     return;
-  QDBusMessage Close = QDBusMessage::createMethodCall(
-      PortalService, FSession, QStringLiteral("org.freedesktop.portal.Session"),
-      QStringLiteral("Close"));
-  QDBusConnection::sessionBus().call(Close, QDBus::Block, ServiceTimeoutMs);
-  FSession.clear();
-  FBound.clear();
+  FBindQueued = true;
+  QMetaObject::invokeMethod(this, &TPortalHotKeys::StartBind, Qt::QueuedConnection);
 }
 
-bool TPortalHotKeys::Rebind(const std::map<int, QString>& Wanted)
+void TPortalHotKeys::StartBind()
 {
-  CloseSession();
-  const QString Serial = QString::number(++FRequests);
-  QVariantMap Results;
-  const QString Token = QStringLiteral("wendelo_session_") + Serial;
-  if (!CallRequest(QStringLiteral("CreateSession"),
-                   {QVariantMap{{QStringLiteral("handle_token"), Token},
-                                {QStringLiteral("session_handle_token"), Token}}},
-                   Token, Results))
-    return false;
-  FSession = Results.value(QStringLiteral("session_handle")).toString();
-  if (FSession.isEmpty())
-    FSession = Results.value(QStringLiteral("session_handle")).value<QDBusObjectPath>().path();
-  if (FSession.isEmpty())
-    return false;
-  QList<TPortalShortcut> Shortcuts;
-  for (const auto& [Id, Trigger] : Wanted)
-    Shortcuts.push_back({ShortcutIdOf(Id),
-                         {{QStringLiteral("description"), QStringLiteral("Wendelo")},
-                          {QStringLiteral("preferred_trigger"), Trigger}}});
-  const QString BindToken = QStringLiteral("wendelo_bind_") + Serial;
-  if (!CallRequest(QStringLiteral("BindShortcuts"),
-                   {QVariant::fromValue(QDBusObjectPath(FSession)), QVariant::fromValue(Shortcuts),
-                    QString(), QVariantMap{{QStringLiteral("handle_token"), BindToken}}},
-                   BindToken, Results))
-    return false;
-  // What the portal bound, which may be less than what was asked for.
-  for (const TPortalShortcut& S : ShortcutsOf(Results.value(QStringLiteral("shortcuts")))) {
-    const int Id = IdOfShortcut(S.Id);
-    if (Wanted.count(Id))
-      FBound[Id] = Wanted.at(Id);
+  if (FBinding)
+    return; // BindEnded starts it again
+  FBindQueued = false;
+  FBinding = true;
+  FAsked = FActive;
+  QMetaObject::invokeMethod(FBinder, [Binder = FBinder, Wanted = FAsked] { Binder->Bind(Wanted); });
+}
+
+void TPortalHotKeys::BindEnded(int Available, const QString& Session,
+                               const std::map<int, QString>& Bound)
+{
+  FBinding = false;
+  FAvailable = Available;
+  FSession = Session;
+  FBound = Bound;
+  // The keys still wanted as they were asked for that the portal did not bind.
+  std::vector<int> Refused;
+  for (const auto& [Id, Trigger] : FAsked) {
+    const auto Active = FActive.find(Id);
+    const auto Got = FBound.find(Id);
+    if (Active != FActive.end() && Active->second == Trigger &&
+        (Got == FBound.end() || Got->second != Trigger)) {
+      FActive.erase(Active);
+      Refused.push_back(Id);
+    }
   }
-  return true;
+  FAsked.clear();
+  if (FBindQueued) {
+    FBindQueued = false;
+    QueueBind();
+  }
+  for (const int Id : Refused)
+    if (FRefused)
+      FRefused(Id);
+  if (Settled())
+    emit BindingEnded();
 }
 
-// Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
-void TPortalHotKeys::Activated(const QDBusMessage& Signal)
+void TPortalHotKeys::Activated(const QString& Session, int Id)
 {
-  const QVariantList Args = Signal.arguments();
-  if (Args.size() < 2 || Args.at(0).value<QDBusObjectPath>().path() != FSession)
-    return;
-  const int Id = IdOfShortcut(Args.at(1).toString());
-  if (FActive.count(Id) && FHandler)
-    FHandler(Id);
+  if (Session == FSession && FActive.count(Id) && FPressed)
+    FPressed(Id);
 }
 
 #include "Class_PortalHotKeys.moc"

@@ -19,10 +19,10 @@
 #include <thread>
 
 struct TChangeOutcome {
-  bool Shown = false;      // composed and handed to the desktop without an error
-  int32_t Code = ncNone;   // the notice the change ends with
-  std::string Detail;      // the notice's detail (a package to install, a failed picture)
-  bool TimedOut = false;   // the desktop did not answer within the limit
+  bool Shown = false;    // composed and handed to the desktop without an error
+  int32_t Code = ncNone; // the notice the change ends with
+  std::string Detail;    // the notice's detail (a package to install, a failed picture)
+  bool TimedOut = false; // the desktop did not answer within the limit
 };
 
 struct TChangeWork {
@@ -76,9 +76,9 @@ private:
   std::optional<TChangeWork> FWaiting;
   std::function<void(const TChangeOutcome&)> FComplete;
   std::thread FWorker;
-  TChangeOutcome FOutcome; // written by the worker, read after it is joined
-  std::shared_ptr<TDesktopCall> FLate;     // the late call that holds timed changes back
-  std::shared_ptr<TDesktopCall> FNewLate;  // the worker's late call, taken over in Finished
+  TChangeOutcome FOutcome;                // written by the worker, read after it is joined
+  std::shared_ptr<TDesktopCall> FLate;    // the late call that holds timed changes back
+  std::shared_ptr<TDesktopCall> FNewLate; // the worker's late call, taken over in Finished
   std::atomic<bool> FStopping{false};
   bool FTimeoutNoticed = false; // a time-out was reported and nothing was shown since
   QTimer FLateCheck;

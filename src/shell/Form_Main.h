@@ -139,9 +139,9 @@ private:
   QTimer* FBalloonWait = nullptr;
   int FBalloonWaits = 0;
   QPointer<TThdAutoChange> FChangeThread;
-  bool FScanning = false;     // FChangeThread has not completed yet
-  bool FChangeAgain = false;  // a change was asked for while one was under way
-  bool FEndWhenDone = false;  // autoexit: end once the start-up change has completely ended
+  bool FScanning = false;    // FChangeThread has not completed yet
+  bool FChangeAgain = false; // a change was asked for while one was under way
+  bool FEndWhenDone = false; // autoexit: end once the start-up change has completely ended
   std::vector<TDisplayMode> FScreenModes;
   std::unique_ptr<THotKeys> FHotKeys;
 };

@@ -42,8 +42,9 @@ struct TRecord {
   bool CompletedOnMainThread = true;
 };
 
-TChangeWork Work(int Tag, TRecord& R, std::function<void()> Apply = [] {},
-                 std::shared_ptr<TGate> ComposeGate = nullptr)
+TChangeWork Work(
+    int Tag, TRecord& R, std::function<void()> Apply = [] {},
+    std::shared_ptr<TGate> ComposeGate = nullptr)
 {
   TChangeWork W;
   QThread* Main = QThread::currentThread();
@@ -81,7 +82,8 @@ void TestChangeRoad::oneAtATimeNewestWaiting()
   QCOMPARE(TChangeRoad::Active(), &Road);
   TRecord R;
   auto Gate = std::make_shared<TGate>();
-  Road.Submit(Work(1, R, [] {}, Gate));
+  Road.Submit(Work(
+      1, R, [] {}, Gate));
   Road.Submit(Work(2, R));
   Road.Submit(Work(3, R)); // takes the place of 2, which has not started
   QVERIFY(!Road.Idle());

@@ -116,8 +116,7 @@ void TestPortalHotKeys::bindAndPress()
   std::vector<int> Pressed;
   std::vector<int> Refused;
   {
-    THotKeys Keys([&](int Id) { Pressed.push_back(Id); },
-                  [&](int Id) { Refused.push_back(Id); });
+    THotKeys Keys([&](int Id) { Pressed.push_back(Id); }, [&](int Id) { Refused.push_back(Id); });
     QVERIFY(Keys.SetHotKey(0x8079, HotKeyNameChangeBG));
     QVERIFY(Keys.SetHotKey(0xC043, HotKeyNameClearBG)); // held elsewhere: refused later
     QVERIFY(Keys.SetHotKey(0x807B, HotKeyNameFavBG));

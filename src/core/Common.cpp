@@ -4,17 +4,19 @@
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
 #include "lang/Class_MultiLan.h"
+#include "platform/Class_AtomicFile.h"
 #include "platform/Platform.h"
 #include "platform/PrivateFolder.h"
+#include "platform/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 
 std::string AppDir;
@@ -39,19 +41,34 @@ std::string WithSlash(const QString& Dir)
   return S;
 }
 
+std::string WithSlash(std::string Dir)
+{
+  if (Dir.empty() || Dir.back() != '/')
+    Dir += '/';
+  return Dir;
+}
+
 std::string WithoutSlash(const std::string& Dir)
 {
   return Dir.size() > 1 && Dir.back() == '/' ? Dir.substr(0, Dir.size() - 1) : Dir;
 }
 
 // True when the folder exists or could be made, and a file can be written in it.
+// Made when missing; the name is used as the bytes it is (see UserConfigFolder).
+bool MakeFolder(const std::string& Dir)
+{
+  std::error_code Ec;
+  const std::filesystem::path Path(WithoutSlash(Dir));
+  std::filesystem::create_directories(Path, Ec);
+  return std::filesystem::is_directory(Path, Ec);
+}
+
 bool UsableFolder(const std::string& Dir)
 {
-  const QString Path = QString::fromStdString(Dir);
-  if (!QDir().mkpath(Path))
+  if (!MakeFolder(Dir))
     return false;
-  QTemporaryFile Probe(Path + QStringLiteral("/.write-test-XXXXXX"));
-  return Probe.open();
+  TAtomicFile Probe(WithSlash(Dir) + ".write-test"); // its temporary file goes with it
+  return Probe.Open();
 }
 
 // A name that makes exactly one folder inside the program's folder: no separators, no way up,
@@ -87,9 +104,13 @@ void SetUpFoldersAt(const std::string& ProgramDir)
   if (!QFileInfo::exists(QString::fromStdString(AppDir + InstalledMarker)) &&
       UsableFolder(DataDir) && MakeFolderPrivate(WithoutSlash(DataDir)))
     return;
-  const QString Config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  DataDir = WithSlash(Config + QStringLiteral("/Wendelo"));
-  QDir().mkpath(QString::fromStdString(DataDir));
+  const std::string Config = UserConfigFolder();
+  DataDir =
+      (Config.empty()
+           ? WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+           : WithSlash(Config)) +
+      "Wendelo/";
+  MakeFolder(DataDir);
   MakeFolderPrivate(WithoutSlash(DataDir));
 }
 

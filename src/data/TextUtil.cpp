@@ -2,10 +2,11 @@
 
 #include "platform/Class_AtomicFile.h"
 #include "platform/PathSyntax.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 char FoldAZ(char C)
@@ -13,9 +14,14 @@ char FoldAZ(char C)
   return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
 }
 
-QString NativePath(const std::string& FileName)
+// A file compiled into the program (the built-in language), by Qt's resource name.
+bool ReadResource(const std::string& Name, std::string& Content)
 {
-  return QFile::decodeName(QByteArray::fromStdString(FileName));
+  QFile File(QString::fromStdString(Name));
+  if (!File.open(QIODevice::ReadOnly))
+    return false;
+  Content = File.readAll().toStdString();
+  return true;
 }
 } // namespace
 
@@ -63,17 +69,21 @@ bool ReadWholeFile(const std::string& FileName, std::string& Content)
 {
   if (FileName.empty())
     return false;
-  const QString Path = NativePath(FileName);
+  if (FileName.rfind(":/", 0) == 0)
+    return ReadResource(FileName, Content);
   // Only regular files: opening a FIFO or a device put in the file's place could block forever.
-  if (!QFileInfo(Path).isFile())
+  // The name is used as its bytes: a QString would not keep a name that is not UTF-8.
+  const TFileHandle File = OpenRegularFile(FileName);
+  if (!File)
     return false;
-  QFile File(Path);
-  if (!File.open(QIODevice::ReadOnly))
+  std::string Data;
+  char Buffer[65536];
+  size_t Got = 0;
+  while ((Got = std::fread(Buffer, 1, sizeof Buffer, File.get())) > 0)
+    Data.append(Buffer, Got);
+  if (std::ferror(File.get()))
     return false;
-  const QByteArray Data = File.readAll();
-  if (File.error() != QFileDevice::NoError)
-    return false;
-  Content = Data.toStdString();
+  Content = std::move(Data);
   return true;
 }
 

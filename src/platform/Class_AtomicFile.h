@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-class QSaveFile;
-
 // A symbolic link at FileName is removed (never what it points to), so that a file written there
 // next replaces the link instead of writing into the link's target.
 void RemoveLinkAt(const std::string& FileName);
@@ -27,8 +25,9 @@ public:
   bool Commit();
 
 private:
+  struct TState; // the operating system's file (linux/ or windows/ AtomicFile.cpp)
   void Fail();
 
-  std::unique_ptr<QSaveFile> FFile;
+  std::unique_ptr<TState> FState;
   bool FFailed = false;
 };

@@ -2,14 +2,17 @@
 // the environment says, and always a folder inside the program's folder.
 
 #include "core/Common.h"
+#include "data/Class_Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/Class_PosixAccount.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 #include <map>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +60,7 @@ private slots:
   void noAccountService();
   void dataFolderOthersCouldWriteIn_data();
   void dataFolderOthersCouldWriteIn();
+  void homeThatIsNotUtf8();
 };
 
 void TestUserFolder::systemAccountWhateverTheEnvironment_data()
@@ -173,6 +177,45 @@ void TestUserFolder::dataFolderOthersCouldWriteIn()
   QCOMPARE(QFileInfo(QString::fromStdString(DataDir)).permissions() &
                (QFileDevice::WriteGroup | QFileDevice::WriteOther),
            QFileDevice::Permissions());
+}
+
+// An installed copy keeps its data in the user's configuration folder, found from HOME as the
+// bytes it is: a home folder named in an older encoding finds its settings again.
+void TestUserFolder::homeThatIsNotUtf8()
+{
+  QTemporaryDir Base;
+  const std::string Home = Base.path().toStdString() + "/caf\xE9 \xFF";
+  QVERIFY(::mkdir(Home.c_str(), 0700) == 0);
+  TEnvironment Env;
+  Env.Set("HOME", Home.c_str());
+  Env.Set("XDG_CONFIG_HOME", nullptr);
+  InstallFakePlatform().FakeAccount->Name = "alice";
+  QTemporaryDir Program;
+  QFile Marker(Program.filePath(QString::fromLatin1(InstalledMarker)));
+  QVERIFY(Marker.open(QIODevice::WriteOnly));
+  Marker.close();
+
+  SetUpFoldersAt(Program.path().toStdString());
+  QCOMPARE(QByteArray::fromStdString(DataDir),
+           QByteArray::fromStdString(Home + "/.config/Wendelo/"));
+  {
+    TSettings First(DataDir + "settings.cfg");
+    First.SetFirstTimeRunning(false);
+    First.SetTimeInterval(77);
+    QVERIFY(First.Save());
+  }
+  struct stat Info {};
+  QVERIFY(::stat((Home + "/.config/Wendelo/settings.cfg").c_str(), &Info) == 0);
+  // The next start finds them.
+  SetUpFoldersAt(Program.path().toStdString());
+  const TSettings Second(DataDir + "settings.cfg");
+  QVERIFY(!Second.FirstTimeRunning());
+  QCOMPARE(Second.TimeInterval(), 77);
+  // Nothing was made under a name with the bytes replaced.
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Base.path().toStdString()))
+    Names.push_back(Entry.path().filename().string());
+  QCOMPARE(Names, std::vector<std::string>{"caf\xE9 \xFF"});
 }
 
 QTEST_GUILESS_MAIN(TestUserFolder)

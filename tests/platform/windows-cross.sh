@@ -14,7 +14,8 @@ rm -rf "$work"
 mkdir -p "$work"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Werror -I"$src/src")
 objects=()
-for f in "$src"/src/platform/windows/*.cpp "$src/src/platform/Platform.cpp"; do
+for f in "$src"/src/platform/windows/*.cpp "$src/src/platform/Platform.cpp" \
+  "$src/src/platform/Class_AtomicFile.cpp"; do
   obj="$work/$(basename "$f" .cpp).o"
   "$cxx" "${flags[@]}" -c "$f" -o "$obj"
   objects+=("$obj")

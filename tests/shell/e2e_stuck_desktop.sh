@@ -27,6 +27,9 @@ fail() {
   exit 1
 }
 now_ms() { date +%s%3N; }
+# A second to answer; a sanitizer build starts each command process several times slower.
+ANSWER_MS=1000
+ldd "$PROG/wendelo" | grep -qE 'lib(a|t)san' && ANSWER_MS=3000
 notices() { grep -c 'notice 50' "$WORK/log" || true; }
 # Runs a command against the running copy; fails unless it is answered within a second.
 answers_at_once() {
@@ -34,7 +37,7 @@ answers_at_once() {
   start=$(now_ms)
   timeout 10 "$PROG/wendelo" "$1" || fail "$CASE: $1 failed"
   took=$(($(now_ms) - start))
-  ((took < 1000)) || fail "$CASE: $1 took $took ms"
+  ((took < ANSWER_MS)) || fail "$CASE: $1 took $took ms"
 }
 
 convert -size 640x480 gradient:red-yellow "$WORK/pics/a.png"
@@ -43,7 +46,6 @@ printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$DATA/folderlist
 
 eval "$(dbus-launch --sh-syntax)"
 PIDS+=("$DBUS_SESSION_BUS_PID")
-XFCONFD=/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd
 
 # CASE DESKTOP: the program started as on DESKTOP, with the service already stuck.
 run_case() {
@@ -77,11 +79,12 @@ run_case() {
   rm -f "$DATA/bg.bmp"
 }
 
-# XFCE: the real xfconfd, stopped once it owns its name.
-"$XFCONFD" >/dev/null 2>&1 &
-XPID=$!
-PIDS+=("$XPID")
+# XFCE: the real xfconfd, started by the bus as for the desktop, then stopped.
 wait_for 'xfconf-query -c xfce4-desktop -l >/dev/null 2>&1' 20 || fail "xfconfd did not start"
+XPID=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.xfce.Xfconf | awk '/uint32/ {print $2}')
+[[ $(cat "/proc/$XPID/comm" 2>/dev/null) == xfconfd ]] || fail "no xfconfd owns org.xfce.Xfconf"
+PIDS+=("$XPID")
 kill -STOP "$XPID"
 run_case "XFCE, xfconfd stopped" XFCE
 kill -CONT "$XPID"

@@ -1,6 +1,7 @@
 #include "platform/linux/Class_KdeRoute.h"
 
 #include "platform/Platform.h"
+#include "platform/linux/ImageBytes.h"
 #include "platform/linux/OutputCrops.h"
 #include "platform/linux/TimedCall.h"
 
@@ -91,10 +92,7 @@ std::vector<TScreenPicture> PlasmaScreenPictures(const TWallpaperRequest& R)
     return Parts;
   const std::vector<TOutputPicture> Cut = CutPerOutput(R);
   for (size_t I = 0; I < Cut.size(); ++I)
-    Parts.push_back({R.Outputs[I].LogicalX, R.Outputs[I].LogicalY,
-                     QUrl::fromLocalFile(QString::fromStdString(Cut[I].Path))
-                         .toString(QUrl::FullyEncoded)
-                         .toStdString()});
+    Parts.push_back({R.Outputs[I].LogicalX, R.Outputs[I].LogicalY, FileUri(Cut[I].Path)});
   return Parts;
 }
 

@@ -7,12 +7,12 @@
 #include "platform/linux/Class_SwaybgRoute.h"
 #include "platform/linux/Class_X11RootRoute.h"
 #include "platform/linux/Class_XfceRoute.h"
+#include "platform/linux/ImageBytes.h"
 #include "platform/linux/ScreenLayout.h"
 #include "platform/linux/WallpaperCopy.h"
 
-#include <QFileInfo>
-#include <QUrl>
 #include <algorithm>
+#include <filesystem>
 
 std::unique_ptr<IWallpaperRoute> WallpaperRouteFor(TDesktopKind Desktop, TSessionKind Session)
 {
@@ -64,12 +64,12 @@ std::function<void()> TLinuxWallpaper::PrepareWallpaper(const std::string& FileN
     if (!Route)
       throw EPlatformError("this session offers no way to set the wallpaper");
     if (!FileName.empty()) {
-      const std::string Absolute =
-          QFileInfo(QString::fromStdString(FileName)).absoluteFilePath().toStdString();
+      std::error_code Ec;
+      std::string Absolute = std::filesystem::absolute(FileName, Ec).string();
+      if (Ec)
+        Absolute = FileName;
       R.Path = Route->NeedsFreshName() ? FreshWallpaperCopy(Absolute) : Absolute;
-      R.Uri = QUrl::fromLocalFile(QString::fromStdString(R.Path))
-                  .toString(QUrl::FullyEncoded)
-                  .toStdString();
+      R.Uri = FileUri(R.Path);
     }
     Route->Apply(R);
   };

@@ -1,4 +1,5 @@
 #include "platform/linux/Class_X11RootRoute.h"
+#include "platform/linux/ImageBytes.h"
 
 #include "platform/Platform.h"
 
@@ -124,8 +125,7 @@ QImage RootPicture(const QImage& Picture, int Width, int Height, int Style)
 void TX11RootRoute::Apply(const TWallpaperRequest& Request)
 {
   QImage Picture;
-  if (!Request.Path.empty() &&
-      (!Picture.load(QString::fromStdString(Request.Path)) || Picture.isNull()))
+  if (!Request.Path.empty() && (Picture = ReadImageFile(Request.Path)).isNull())
     throw EPlatformError("cannot read the picture " + Request.Path);
   int ScreenNumber = 0;
   TConnection C(xcb_connect(nullptr, &ScreenNumber));

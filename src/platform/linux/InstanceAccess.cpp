@@ -1,5 +1,7 @@
 #include "platform/InstanceAccess.h"
 
+#include <QByteArray>
+#include <QString>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,6 +27,13 @@ bool OwnFolder(const std::string& Path)
          (St.st_mode & 077) == 0;
 }
 
+// The local socket's name goes through a QString, which keeps only UTF-8 file names intact.
+bool KeptByQt(const std::string& Path)
+{
+  const QByteArray Bytes = QByteArray::fromStdString(Path);
+  return QString::fromUtf8(Bytes).toUtf8() == Bytes;
+}
+
 // <cache>/Wendelo made if missing, and closed to others if it is the user's own folder.
 std::string PrivateFolder()
 {
@@ -48,9 +57,10 @@ std::string PrivateFolder()
 std::string InstanceFolder(const std::string&)
 {
   const std::string Runtime = Env("XDG_RUNTIME_DIR");
-  if (!Runtime.empty() && Runtime.front() == '/' && OwnFolder(Runtime))
+  if (!Runtime.empty() && Runtime.front() == '/' && KeptByQt(Runtime) && OwnFolder(Runtime))
     return Runtime;
-  return PrivateFolder();
+  const std::string Cache = PrivateFolder();
+  return KeptByQt(Cache) ? Cache : std::string();
 }
 
 std::string InstanceServerName(const std::string& Folder, const std::string& BaseName)

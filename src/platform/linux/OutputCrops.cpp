@@ -1,12 +1,9 @@
 #include "platform/linux/OutputCrops.h"
 
-#include "platform/Class_AtomicFile.h"
 #include "platform/Platform.h"
+#include "platform/linux/ImageBytes.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 
 bool NeedsOutputCrops(const TWallpaperRequest& R)
 {
@@ -20,24 +17,24 @@ bool NeedsOutputCrops(const TWallpaperRequest& R)
 
 std::vector<TOutputPicture> CutPerOutput(const TWallpaperRequest& R)
 {
-  const QString Source = QString::fromStdString(R.Path);
-  const QImage Whole(Source);
+  const QImage Whole = ReadImageFile(R.Path);
   if (Whole.isNull())
     throw EPlatformError("the wallpaper could not be read to cut it per monitor");
-  const QFileInfo Info(Source);
+  // Beside the picture, under its name without the extension.
+  const size_t Slash = R.Path.rfind('/');
+  const size_t Dot = R.Path.rfind('.');
+  const std::string Base = Dot != std::string::npos && (Slash == std::string::npos || Dot > Slash)
+                               ? R.Path.substr(0, Dot)
+                               : R.Path;
   std::vector<TOutputPicture> Parts;
   int Index = 0;
   for (const TOutputArea& A : R.Outputs) {
     // Numbered, not named after the output: an output's name is the compositor's text.
-    const QString Path = Info.absolutePath() + QLatin1Char('/') + Info.completeBaseName() +
-                         QStringLiteral("-out%1.bmp").arg(++Index);
+    const std::string Path = Base + "-out" + std::to_string(++Index) + ".bmp";
     const QImage Part = Whole.copy(A.X, A.Y, A.Width, A.Height);
-    RemoveLinkAt(QFile::encodeName(Path).toStdString()); // replaced, never written through
-    QSaveFile File(Path);
-    if (Part.isNull() || !File.open(QIODevice::WriteOnly) || !Part.save(&File, "BMP") ||
-        !File.commit())
+    if (!SaveImageAsBmp(Part, Path)) // replaces a link, never writes through it
       throw EPlatformError("a monitor's part of the wallpaper could not be saved");
-    Parts.push_back({A.Name, Path.toStdString()});
+    Parts.push_back({A.Name, Path});
   }
   return Parts;
 }

@@ -4,7 +4,7 @@
 # does the same, the built program runs under Xvfb as on that desktop with a change every two
 # seconds: while the start-up change waits on the service, "--pause" is answered within a
 # second; the change ends with the failure notice within its limit; the timed changes after it
-# do not block the program either and do not repeat the notice; "--quit" still ends it.
+# do not block the program either and do not repeat the notice; "--quit" still ends it, cleanly.
 # Usage: e2e_stuck_desktop.sh BIN_DIR OUT_DIR HANG_STUB
 # (BIN and SCREEN are read by tray-session.sh; wait_for evaluates its quoted condition later.)
 # shellcheck disable=SC2034,SC2016,SC1091
@@ -76,6 +76,9 @@ run_case() {
   start=$(now_ms)
   timeout 30 "$PROG/wendelo" --quit || fail "$CASE: --quit failed"
   wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "$CASE: --quit did not end the program"
+  local rc=0
+  wait "$APP" || rc=$?
+  ((rc == 0)) || fail "$CASE: the program ended with status $rc while a desktop call hung"
   rm -f "$DATA/bg.bmp"
 }
 

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <jerror.h> // after jpeglib.h, which it needs
 #include <jpeglib.h>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct TJpegSession {
   jpeg_error_mgr Err;
   std::jmp_buf Jump;
   bool Created = false;
+  bool EndedEarly = false; // the data ended before the last row: the rest would be grey
 };
 
 void ErrorExit(j_common_ptr C)
@@ -25,15 +27,21 @@ void ErrorExit(j_common_ptr C)
   std::longjmp(S->Jump, 1);
 }
 
-void Silent(j_common_ptr) {}
+// Damage that libjpeg can work around is not worth a word; a file that ends before its last row
+// is noted, as the picture is then damaged.
+void OnMessage(j_common_ptr C, int Level)
+{
+  if (Level < 0 && C->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<TJpegSession*>(C->client_data)->EndedEarly = true;
+}
 
 bool Open(TJpegSession& S, std::FILE* File)
 {
   std::memset(&S.Info, 0, sizeof S.Info);
   S.Info.err = jpeg_std_error(&S.Err);
   S.Err.error_exit = ErrorExit;
-  S.Err.output_message = Silent; // damage that libjpeg can work around is not worth a word
-  S.Info.client_data = &S;       // kept by jpeg_create_decompress
+  S.Err.emit_message = OnMessage;
+  S.Info.client_data = &S; // kept by jpeg_create_decompress
   if (setjmp(S.Jump))
     return false;
   jpeg_create_decompress(&S.Info);
@@ -72,7 +80,7 @@ bool ReadRows(TJpegSession& S, uchar* First, qsizetype Stride)
     return false;
   while (S.Info.output_scanline < S.Info.output_height) {
     JSAMPROW Row = First + Stride * S.Info.output_scanline;
-    if (jpeg_read_scanlines(&S.Info, &Row, 1) != 1)
+    if (jpeg_read_scanlines(&S.Info, &Row, 1) != 1 || S.EndedEarly)
       return false;
   }
   return true;
@@ -86,7 +94,7 @@ bool StreamRows(TJpegSession& S, uchar* Buffer, TRowReceiver& Receiver)
   while (S.Info.output_scanline < S.Info.output_height) {
     JSAMPROW Row = Buffer;
     const auto Y = static_cast<int>(S.Info.output_scanline);
-    if (jpeg_read_scanlines(&S.Info, &Row, 1) != 1)
+    if (jpeg_read_scanlines(&S.Info, &Row, 1) != 1 || S.EndedEarly)
       return false;
     Receiver.Row(Buffer, Y);
   }

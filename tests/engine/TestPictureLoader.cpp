@@ -364,6 +364,9 @@ void TestPictureLoader::refusedFiles_data()
   QTest::newRow("png 20000 squared")
       << "huge.png" << Sig + PngChunk("IHDR", Ihdr) + PngChunk("IEND", {});
   QTest::newRow("png cut in the data") << "cut.png" << Png.left(Png.size() - 20);
+  // libjpeg would fill the missing rows with grey: a half-grey wallpaper.
+  const QByteArray Tall = Encoded(Halves(64, 256, qRgb(200, 30, 30), qRgb(30, 30, 200)), "JPEG");
+  QTest::newRow("jpeg cut before its last row") << "cut.jpg" << Tall.left(Tall.size() / 2);
   QTest::newRow("png broken crc") << "crc.png" << Png.left(20) + "\x01" + Png.mid(21);
   QTest::newRow("gif header only") << "g.gif" << QByteArray("GIF89a\x05\0\x05\0\0\0\0", 13);
   QTest::newRow("empty gif") << "e.gif" << QByteArray();

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
-#include <jerror.h> // after jpeglib.h, which it needs
+#include <jerror.h> // the message codes, to tell a file that ends early
 #include <jpeglib.h>
 #include <vector>
 

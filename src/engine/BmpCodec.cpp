@@ -1,7 +1,7 @@
 #include "engine/BmpCodec.h"
 
-#include "platform/Class_AtomicFile.h"
 #include "engine/PictureLimits.h"
+#include "platform/Class_AtomicFile.h"
 
 #include <QColor>
 #include <algorithm>

@@ -16,8 +16,10 @@
 
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace {
 IDesktopInfo* DesktopInfo()
@@ -200,6 +202,92 @@ void ChangeBackground(const std::string& FileName)
   if (!Monitors.empty() && !(Again && Settings->MonitorBGFiles().size() == Monitors.size()))
     Settings->SetMonitorBGFiles(std::vector<std::string>(Monitors.size(), FileName));
   ShowBackground(FileName, true, Monitors);
+}
+
+namespace {
+// Which of a change's candidates was shown, and which could not be read before it.
+struct TFirstGood {
+  int Shown = -1;
+  std::vector<std::string> Failed;
+};
+
+// Composes the first candidate that can be read, within the limits.
+bool ComposeFirstGood(const std::vector<TComposeJob>& Jobs, TFirstGood& Pick, int32_t& Code)
+{
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(SkipLimitMs);
+  for (size_t I = 0; I < Jobs.size(); ++I) {
+    TComposeResult Result;
+    const TCodeOut Out{Result, Code};
+    if (ComposePicture(Jobs[I], Result)) {
+      Pick.Shown = int(I);
+      return true;
+    }
+    if (Result.Code != ncLoadFailed)
+      return false; // not the picture's fault: another would fare no better
+    Pick.Failed.push_back(Jobs[I].FileName);
+    if (std::chrono::steady_clock::now() >= Until)
+      break;
+  }
+  return false;
+}
+
+std::string JoinedNames(const std::vector<std::string>& Names)
+{
+  std::string Joined;
+  for (const std::string& N : Names)
+    Joined += (Joined.empty() ? "" : ", ") + N;
+  return Joined;
+}
+} // namespace
+
+void ChangeToFirstGood(const std::vector<std::string>& Candidates)
+{
+  if (Candidates.empty())
+    return;
+  const std::string Target = DataDir + "bg.bmp";
+  std::vector<TComposeJob> Jobs;
+  try {
+    for (const std::string& File : Candidates)
+      Jobs.push_back(JobFromSettings(File, Target));
+  } catch (...) {
+    LogCurrentFailure("composition");
+    SendNotice(ncUnexpected);
+    return;
+  }
+  auto Pick = std::make_shared<TFirstGood>(); // written by the worker, read once it is done
+  TChangeWork Work;
+  Work.Compose = [Jobs = std::move(Jobs), Pick](int32_t& Code, std::string&) {
+    return ComposeFirstGood(Jobs, *Pick, Code);
+  };
+  Work.Apply = TDesk().PrepareWallpaper(Target, 2);
+  Work.Complete = [Candidates, Pick](const TChangeOutcome& Outcome) {
+    if (!Settings)
+      return;
+    TChangeOutcome Told = Outcome;
+    if (Pick->Shown >= 0) {
+      // Only a picture that was read becomes the current one; the sequence goes on after it.
+      const std::string& Shown = Candidates[size_t(Pick->Shown)];
+      Settings->SetAutoChangeBGFile(Shown);
+      Settings->SetCurBGFile(Shown);
+      Settings->AddRecentBG(Shown);
+      if (Outcome.Shown) {
+        Settings->SetChangeCount(
+            static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
+        Settings->SetLastChangeDate(TodayNumber());
+      }
+    } else if (!Pick->Failed.empty()) {
+      Settings->SetAutoChangeBGFile(Pick->Failed.back()); // the next change goes on after it
+    }
+    Settings->Save();
+    // The pictures passed over are named, also when the change succeeded.
+    if (!Pick->Failed.empty() &&
+        (Told.Code == ncNone || Told.Code == ncLoadFailed || Told.Code == ncUnexpected)) {
+      Told.Code = ncLoadFailed;
+      Told.Detail = JoinedNames(Pick->Failed);
+    }
+    SendOutcomeNotice(Told);
+  };
+  Run(std::move(Work));
 }
 
 void ChangeMonitorBackgrounds(const std::vector<std::string>& Files, size_t Primary)

@@ -12,6 +12,12 @@
 class QImage;
 
 void ChangeBackground(const std::string& FileName);
+// A change to the first of Candidates that can be read (the next pictures of the sequence): the
+// ones that cannot are passed over, at most SkipLimit of them or for SkipLimitMs, and named in the
+// notice; only the picture shown becomes the current one and enters the recent list.
+inline constexpr int SkipLimit = 20;
+inline constexpr int SkipLimitMs = 5000;
+void ChangeToFirstGood(const std::vector<std::string>& Candidates);
 // A picture of its own on each monitor (in the order of MonitorsWithOwnPicture); Primary's is
 // the current picture.
 void ChangeMonitorBackgrounds(const std::vector<std::string>& Files, size_t Primary);

@@ -8,6 +8,7 @@
 #include "engine/MonitorPictures.h"
 
 #include <QEventLoop>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -130,15 +131,33 @@ void TThdAutoChange::Complete()
     CompleteEachMonitor(Monitors);
     return;
   }
-  const int Index = Settings->Sequence() == sqShuffle
-                        ? RandomIndex(FFiles.Count())
-                        : FFiles.IndexOfNext(Settings->AutoChangeBGFile());
-  const std::string Chosen = FFiles[Index];
-  Settings->SetAutoChangeBGFile(Chosen);
+  const std::vector<std::string> Candidates = NextPictures();
+  Settings->SetAutoChangeBGFile(Candidates.front());
   // Stored before the picture is read: should reading it ever bring the program down, the next
   // start goes on with the picture after it instead of failing on the same one again.
   Settings->Save();
-  ChangeBackground(Chosen);
+  ChangeToFirstGood(Candidates);
+}
+
+// The picture the sequence gives, then the ones to try should it not be readable: the next in
+// order, or other random ones; never the current picture where there is another.
+std::vector<std::string> TThdAutoChange::NextPictures() const
+{
+  const bool Shuffle = Settings->Sequence() == sqShuffle;
+  const int Count = FFiles.Count();
+  std::vector<int> Indexes;
+  int Index = Shuffle ? RandomIndex(Count) : FFiles.IndexOfNext(Settings->AutoChangeBGFile());
+  const int Wanted = std::min(Count, SkipLimit);
+  for (int Tries = 0; int(Indexes.size()) < Wanted && Tries < 4 * SkipLimit; ++Tries) {
+    if (std::find(Indexes.begin(), Indexes.end(), Index) == Indexes.end() &&
+        !(Count > 1 && !Indexes.empty() && SameTextAZ(FFiles[Index], Settings->CurBGFile())))
+      Indexes.push_back(Index);
+    Index = Shuffle ? RandomIndex(Count) : (Index + 1) % Count;
+  }
+  std::vector<std::string> Names;
+  for (const int I : Indexes)
+    Names.push_back(FFiles[I]);
+  return Names;
 }
 
 void TThdAutoChange::CompleteEachMonitor(const std::vector<TMonitorRect>& Monitors)

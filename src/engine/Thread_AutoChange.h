@@ -53,6 +53,7 @@ private:
   void Complete();
   // A picture of its own for each monitor, in their order.
   void CompleteEachMonitor(const std::vector<TMonitorRect>& Monitors);
+  std::vector<std::string> NextPictures() const;
   void ThreadEnded();
 
   TExStringList FFiles;

@@ -9,4 +9,5 @@ class TNoticeRecorder : public QObject {
 public:
   bool event(QEvent* Event) override;
   std::vector<int64_t> Codes;
+  std::vector<std::string> Details; // one per code; empty where the notice had none
 };

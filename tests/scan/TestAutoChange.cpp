@@ -50,7 +50,8 @@ private slots:
   void twoScansAtOnceGiveTwoSuccessiveChanges();
   void shuffleMayPickTheCurrentPictureAgain();
   void scanUsesTheCopiesTakenAtCreation();
-  void failedPictureStillAdvancesTheSequence();
+  void damagedPicturesArePassedOver_data();
+  void damagedPicturesArePassedOver();
   void pictureTruncatedAfterTheScan_data();
   void pictureTruncatedAfterTheScan();
   void folderDeletedDuringTheScan();
@@ -207,42 +208,73 @@ void TestAutoChange::scanUsesTheCopiesTakenAtCreation()
   QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/a.png"));
 }
 
-void TestAutoChange::failedPictureStillAdvancesTheSequence()
+void TestAutoChange::damagedPicturesArePassedOver_data()
 {
+  QTest::addColumn<QStringList>("Good"); // readable pictures after the damaged ones
+  QTest::addColumn<QString>("Shown");    // empty: nothing changes
+  QTest::newRow("then two good ones") << QStringList{"d.png", "e.png"} << "d.png";
+  QTest::newRow("none good") << QStringList{} << "";
+}
+
+// A truncated JPEG, random bytes named PNG and an empty file come first in the sequence.
+void TestAutoChange::damagedPicturesArePassedOver()
+{
+  QFETCH(QStringList, Good);
+  QFETCH(QString, Shown);
   TSharedObjects Shared;
   TScanTree Tree;
-  QVERIFY(Tree.AddFiles({"P/a.png", "P/b.png"}));
-  WriteBytes(Tree.Path("P/a.png"), QByteArray(30000, 'x'));
+  QStringList Files{"P/a.jpg", "P/b.png", "P/c.png"};
+  for (const QString& G : Good)
+    Files << "P/" + G;
+  QVERIFY(Tree.AddFiles(Files));
+  const QByteArray Jpeg = Pattern("JPEG");
+  WriteBytes(Tree.Path("P/a.jpg"), Jpeg.left(Jpeg.size() / 2));
+  WriteBytes(Tree.Path("P/b.png"), QByteArray(30000, 'x'));
+  WriteBytes(Tree.Path("P/c.png"), QByteArray());
   Tree.FillFolderList(*FolderList, {"us:P"});
+  Settings->SetSkipSize(0);
   RunChange();
   QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{ncLoadFailed});
-  QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/a.png"));
-  // The pick is stored before the picture is read: should reading it bring the program down,
-  // the next start goes on with the picture after it.
+  const std::string Named = Shared.Notices.Details.at(0);
+  for (const char* Bad : {"P/a.jpg", "P/b.png", "P/c.png"})
+    QVERIFY2(Named.find(Tree.Path(Bad)) != std::string::npos, Named.c_str());
   const TSettings Stored(Settings->FileName());
-  QCOMPARE(Stored.AutoChangeBGFile(), Tree.Path("P/a.png"));
-  RunChange();
-  QCOMPARE(Settings->CurBGFile(), Tree.Path("P/b.png"));
+  if (Shown.isEmpty()) {
+    // Nothing readable: nothing shown, nothing recorded, and the sequence has moved on.
+    QVERIFY(Shared.Fake->FakeWallpaper->Calls.empty());
+    QCOMPARE(Settings->CurBGFile(), std::string());
+    QVERIFY(Settings->RecentBGList().empty());
+    QCOMPARE(Stored.AutoChangeBGFile(), Tree.Path("P/c.png"));
+    QCOMPARE(Settings->ChangeCount(), 0);
+    return;
+  }
+  // The first good picture is shown, and only it is recorded; the change counts.
   QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(1));
+  QCOMPARE(Settings->CurBGFile(), Tree.Path("P/" + Shown));
+  QCOMPARE(Settings->RecentBGList(), std::vector<std::string>{Tree.Path("P/" + Shown)});
+  QCOMPARE(Stored.AutoChangeBGFile(), Tree.Path("P/" + Shown));
+  QCOMPARE(Settings->ChangeCount(), 1);
+  RunChange();
+  QCOMPARE(Settings->CurBGFile(), Tree.Path("P/e.png"));
+  QCOMPARE(Shared.Notices.Codes.size(), size_t(1)); // the damaged ones come later, not now
 }
 
 void TestAutoChange::pictureTruncatedAfterTheScan_data()
 {
   QTest::addColumn<QString>("Name");
   QTest::addColumn<QByteArray>("Bytes");
-  QTest::addColumn<int>("Notice"); // -1: what was readable is applied
   const QByteArray Jpeg = Pattern("JPEG"), Png = Pattern("PNG"), Bmp = Pattern("BMP");
-  QTest::newRow("jpeg") << "a.jpg" << Jpeg.left(Jpeg.size() / 2) << -1;
-  QTest::newRow("png") << "a.png" << Png.left(Png.size() / 2) << int(ncLoadFailed);
-  QTest::newRow("bmp") << "a.bmp" << Bmp.left(Bmp.size() / 2) << int(ncLoadFailed);
-  QTest::newRow("empty") << "a.png" << QByteArray() << int(ncLoadFailed);
+  QTest::newRow("jpeg") << "a.jpg" << Jpeg.left(Jpeg.size() / 2);
+  QTest::newRow("png") << "a.png" << Png.left(Png.size() / 2);
+  QTest::newRow("bmp") << "a.bmp" << Bmp.left(Bmp.size() / 2);
+  QTest::newRow("empty") << "a.png" << QByteArray();
 }
 
+// The picture is cut after the scan found it whole: the next one is shown instead.
 void TestAutoChange::pictureTruncatedAfterTheScan()
 {
   QFETCH(QString, Name);
   QFETCH(QByteArray, Bytes);
-  QFETCH(int, Notice);
   TSharedObjects Shared;
   TScanTree Tree;
   QVERIFY(Tree.AddFiles({"P/" + Name, "P/b.png"}));
@@ -252,12 +284,10 @@ void TestAutoChange::pictureTruncatedAfterTheScan()
   const QPointer<TThdAutoChange> Thread = TThdAutoChange::Create();
   WriteBytes(Picture, Bytes); // the completion step runs on this thread, so only after this
   TThdAutoChange::WaitFor(Thread);
-  QCOMPARE(Settings->AutoChangeBGFile(), Picture);
-  QCOMPARE(Shared.Notices.Codes,
-           Notice < 0 ? std::vector<int64_t>{} : std::vector<int64_t>{Notice});
-  QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(Notice < 0 ? 1 : 0));
-  RunChange();
-  QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/b.png"));
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{ncLoadFailed});
+  QCOMPARE(Shared.Notices.Details, std::vector<std::string>{Picture});
+  QCOMPARE(Settings->CurBGFile(), Tree.Path("P/b.png"));
+  QCOMPARE(Shared.Fake->FakeWallpaper->Calls.size(), size_t(1));
 }
 
 void TestAutoChange::folderDeletedDuringTheScan()

@@ -13,6 +13,8 @@ inline constexpr int UM_SETTINGS_CHANGED = 0x052D;
 // UM_SETTINGS_CHANGED's wParam: the low byte is non-zero when the calendar changed; this bit is
 // set when the monitor mode changed.
 inline constexpr intptr_t MonitorModeChangedFlag = 0x100;
+// Set when the background is to change at once (the getting-started wizard's Finish).
+inline constexpr intptr_t ChangeNowFlag = 0x200;
 inline constexpr int UM_RETRANSLATE = 0x05F3;
 
 class TMessageEvent : public QEvent {

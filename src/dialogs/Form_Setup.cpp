@@ -223,6 +223,14 @@ void TFrmSetup::BitBtnNextClick()
   const int Page = FUi->PgCtrl->currentIndex() + 1;
   if (Page >= FUi->PgCtrl->count())
     return;
+  // Leaving the folder page with no folder in use: the user is asked once.
+  if (FUi->PgCtrl->currentWidget() == FUi->TabSheet2 && !AnyFolderInUse() && !FAskedNoFolder) {
+    FAskedNoFolder = true;
+    if (!AskYesNo(S_QUERY_NO_FOLDER(), {}, true)) {
+      FocusPage();
+      return;
+    }
+  }
   FUi->PgCtrl->setCurrentIndex(Page);
   if (Page == FUi->PgCtrl->count() - 1)
     FReachedLastPage = true;
@@ -245,7 +253,16 @@ void TFrmSetup::FocusPage()
 
 void TFrmSetup::BitBtnFinishClick()
 {
+  FFinished = true;
   close();
+}
+
+bool TFrmSetup::AnyFolderInUse() const
+{
+  for (int I = 0; FolderList && I < FolderList->Count(); ++I)
+    if (FolderList->Items(I).InUse)
+      return true;
+  return false;
 }
 
 void TFrmSetup::UpdateControls()
@@ -300,6 +317,9 @@ void TFrmSetup::closeEvent(QCloseEvent* Event)
     return;
   }
   Commit();
+  // "Sit back and enjoy": the first picture comes at once, whatever the mode chosen.
+  if (FFinished && !ProgramEnding() && AnyFolderInUse())
+    SendMessageTo(MainForm(), UM_SETTINGS_CHANGED, ChangeNowFlag, 0);
   // Not QDialog's handler: it would reject, which comes back here.
   QWidget::closeEvent(Event); // NOLINT(bugprone-parent-virtual-call)
 }

@@ -25,6 +25,7 @@ public:
 
   // Set once "Next" has arrived at the last page; from then on closing asks nothing.
   bool ReachedLastPage() const { return FReachedLastPage; }
+  bool AnyFolderInUse() const;
   // The text of row Index of the folder list.
   QString ListBoxFoldersData(int Index) const;
 
@@ -60,6 +61,8 @@ private:
   std::unique_ptr<Ui::TFrmSetup> FUi;
   QLabel* FTipIcons[3] = {}; // the information icons in the tips' opening blanks
   bool FReachedLastPage = false;
+  bool FFinished = false;      // closed by Finish
+  bool FAskedNoFolder = false; // going on without a folder was asked about once
   // What the main window's timer was last set from, to tell it only of a real change.
   int FToldChanger = 0;
   int FToldInterval = 0;

@@ -58,6 +58,7 @@
   X(S_QUERY_REMOVE_FOLDER, "s")                                                                    \
   X(S_QUERY_SAVE_CHANGES, "")                                                                      \
   X(S_QUERY_CLOSE_SETUP, "")                                                                       \
+  X(S_QUERY_NO_FOLDER, "")                                                                         \
   X(S_NO_CONNECTION, "")                                                                           \
   X(S_NEW_VERSION, "ss")                                                                           \
   X(S_NO_NEW_VERSION, "s")

@@ -418,6 +418,10 @@ void TFrmMain::HandleSettingsChanged(intptr_t WParam)
 {
   ApplyTimerInterval();
   RegisterHotKeys();
+  if ((WParam & ChangeNowFlag) != 0) {
+    Pop_ChangeBGClick();
+    return;
+  }
   if ((WParam & MonitorModeChangedFlag) != 0 && !Settings->CurBGFile().empty()) {
     ApplyMonitorMode();
     return;

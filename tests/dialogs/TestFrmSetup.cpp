@@ -56,9 +56,11 @@ public:
     if (Event->type() != static_cast<QEvent::Type>(UM_SETTINGS_CHANGED))
       return QObject::event(Event);
     ++Told;
+    LastWParam = static_cast<TMessageEvent*>(Event)->WParam;
     return true;
   }
   int Told = 0;
+  intptr_t LastWParam = 0;
 };
 
 // Runs Action on the folder dialog once it is up; cancels what Action leaves open.
@@ -95,6 +97,7 @@ private slots:
   void addFolder_data();
   void addFolder();
   void pageTurnSavesAndTellsTheMainWindow();
+  void noFolderAskedOnceFinishChangesAtOnce();
   void textsAreNotCut_data();
   void textsAreNotCut();
 
@@ -242,6 +245,7 @@ void TestFrmSetup::closeQuestion()
   QFETCH(bool, Asked);
   QFETCH(bool, Closed);
   FAnswer = Answer;
+  QVERIFY(AddNewFolder(*FolderList, FShared->Folders.App("pics").toStdString(), false));
   const QPointer<TFrmSetup> Form = new TFrmSetup; // frees itself when closed
   Form->show();
   QVERIFY(QTest::qWaitForWindowExposed(Form));
@@ -418,6 +422,37 @@ void TestFrmSetup::pageTurnSavesAndTellsTheMainWindow()
   QCOMPARE(TSettings(DataDir + "settings.cfg").TimeInterval(), 120); // a kill now loses nothing
   Form->close();
   QCOMPARE(Main.Told, 1);
+  SetMainForm(nullptr);
+}
+
+// Going on from the folder page with no folder asks once; Finish with a folder in use has the
+// main window change the background at once, whatever the mode.
+void TestFrmSetup::noFolderAskedOnceFinishChangesAtOnce()
+{
+  TSettingsListener Main;
+  SetMainForm(&Main);
+  Settings->SetBGChanger(chgDisabled);
+  const QPointer<TFrmSetup> Form = new TFrmSetup;
+  Form->show();
+  auto* Tabs = Child<QStackedWidget>(Form, "PgCtrl");
+  Child<QPushButton>(Form, "BitBtnNext")->click();
+  QCOMPARE(Tabs->currentIndex(), 1);
+  FAnswer = false; // stay and add one
+  Child<QPushButton>(Form, "BitBtnNext")->click();
+  QCOMPARE(Tabs->currentIndex(), 1);
+  QCOMPARE(FBoxes.size(), size_t(1));
+  QCOMPARE(FBoxes[0].Text, MultiLan->ExpandMacros(S_QUERY_NO_FOLDER()));
+  QVERIFY(FBoxes[0].DefaultNo);
+  Child<QPushButton>(Form, "BitBtnNext")->click(); // asked once only
+  QCOMPARE(Tabs->currentIndex(), 2);
+  QCOMPARE(FBoxes.size(), size_t(1));
+  QVERIFY(AddNewFolder(*FolderList, FShared->Folders.App("pics").toStdString(), false));
+  Child<QPushButton>(Form, "BitBtnNext")->click();
+  QTRY_VERIFY(Child<QPushButton>(Form, "BitBtnFinish")->isVisible());
+  Main.LastWParam = 0;
+  Child<QPushButton>(Form, "BitBtnFinish")->click();
+  QTRY_VERIFY(!Form);
+  QVERIFY(Main.LastWParam & ChangeNowFlag);
   SetMainForm(nullptr);
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end: a first start with no data folder shows the getting-started wizard; walking it to
-# Finish with the keyboard, adding a folder through the folder dialog and its picker, leaves a
-# folder list that the next start uses to change the background, even when the program is
-# killed right after Finish.
+# Finish with the keyboard, adding a folder through the folder dialog and its picker, changes the
+# background at once in each of the four change modes, and leaves a folder list that the next
+# start uses to change the background, even when the program is killed right after Finish.
 # Usage: e2e_first_run.sh BIN_DIR OUT_DIR
 set -euo pipefail
 BIN=$1
@@ -29,29 +29,44 @@ keys_to() { # title, keys...
   xdotool key --delay 150 "$@"
 }
 
-rm -rf "${PROG:?}/$USER" # no data folder: a first start
 # Above the default 20 KB below which pictures are skipped.
 convert -size 640x480 xc: +noise Random "$WORK/pics/a.png"
 convert -size 640x480 xc: +noise Random "$WORK/pics/b.png"
-
-"$PROG/wendelo" >"$WORK/log1" 2>&1 &
-APP=$!
-PIDS+=($APP)
-
-# Page 1 (language) -> page 2; Add a folder opens the folder dialog, Browse its picker.
-keys_to "Getting Started" Return space
-keys_to "Background Folder" space
-keys_to "Choose a folder" ctrl+a
-xdotool type --delay 20 "$WORK/pics"
-xdotool key Return
-wait_for '[[ -z $(window "Choose a folder") ]]' 10 || fail "the folder picker did not close"
-keys_to "Background Folder" Return
-wait_for '[[ -z $(window "Background Folder") ]]' 10 || fail "the folder dialog did not close"
-xwd -root -silent | convert xwd:- "$OUT/first-run-folders.png" 2>/dev/null || true
-# Page 2 -> 3, the changer: change on start-up; -> 4, Finish.
-keys_to "Getting Started" Return Down Return Return
-wait_for '[[ -z $(window "Getting Started") ]]' 10 || fail "Finish did not close the wizard"
-
+root_sum() { xwd -root -silent | md5sum; }
+# A first start walked to Finish with the changer DOWNS entries below the first (no automatic
+# change, on start-up, at intervals, every N days): the background changes at once.
+first_run() {
+  rm -rf "${PROG:?}/$USER" # no data folder: a first start
+  xsetroot -solid black
+  local before
+  before=$(root_sum)
+  "$PROG/wendelo" >"$WORK/log1" 2>&1 &
+  APP=$!
+  PIDS+=($APP)
+  # Page 1 (language) -> page 2; Add a folder opens the folder dialog, Browse its picker.
+  keys_to "Getting Started" Return space
+  keys_to "Background Folder" space
+  keys_to "Choose a folder" ctrl+a
+  xdotool type --delay 20 "$WORK/pics"
+  xdotool key Return
+  wait_for '[[ -z $(window "Choose a folder") ]]' 10 || fail "the folder picker did not close"
+  keys_to "Background Folder" Return
+  wait_for '[[ -z $(window "Background Folder") ]]' 10 || fail "the folder dialog did not close"
+  xwd -root -silent | convert xwd:- "$OUT/first-run-folders.png" 2>/dev/null || true
+  # Page 2 -> 3, the changer; -> 4, Finish.
+  local downs=()
+  for ((i = 0; i < $1; i++)); do downs+=(Down); done
+  keys_to "Getting Started" Return "${downs[@]}" Return Return
+  wait_for '[[ -z $(window "Getting Started") ]]' 10 || fail "Finish did not close the wizard"
+  wait_for '[[ -f $PROG/$USER/bg.bmp && $(root_sum) != "$before" ]]' 5 ||
+    fail "changer $1: the background did not change within 5 s of Finish"
+}
+for mode in 0 2 3; do
+  first_run $mode
+  timeout 30 "$PROG/wendelo" --quit || fail "--quit failed"
+  wait "$APP" 2>/dev/null || true
+done
+first_run 1
 # Killed right after Finish: the choices are on disk already.
 kill -KILL "$APP"
 wait "$APP" 2>/dev/null || true

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -182,6 +183,18 @@ void ShowBackground(const std::string& FileName, bool Counted,
   Run(std::move(Work));
 }
 } // namespace
+
+void ShowLastBackground()
+{
+  const std::string Target = DataDir + "bg.bmp";
+  std::error_code Ec;
+  if (!PlatformInstalled() || !Platform().Wallpaper || !Platform().Wallpaper->WallpaperLost() ||
+      !std::filesystem::is_regular_file(Target, Ec))
+    return;
+  TChangeWork Work;
+  Work.Apply = TDesk().PrepareWallpaper(Target, 2);
+  Run(std::move(Work)); // not a change, and nothing to tell: the desktop shows what it did
+}
 
 void ClearBackground()
 {

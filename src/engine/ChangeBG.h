@@ -27,6 +27,9 @@ std::vector<TMonitorRect> MonitorsWithOwnPicture();
 // The current picture composed again for the desktop's present size (the screens changed); not a
 // change: the count, the day of the last change and the recent list stay.
 void RecomposeBackground();
+// Where the desktop has lost the wallpaper set last (a new X session's plain root window), the
+// last composed picture shown again; not a change.
+void ShowLastBackground();
 // The wallpaper removed (the desktop shows its colour).
 void ClearBackground();
 bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code);

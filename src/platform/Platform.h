@@ -49,6 +49,9 @@ public:
   {
     return [this, FileName, Style] { ApplyWallpaper(FileName, Style); };
   }
+  // True when the wallpaper the program set last is gone (a new X session shows a plain root
+  // window) and is to be shown again at start. Desktops that keep their own setting: false.
+  virtual bool WallpaperLost() { return false; }
 };
 
 struct TDeskSize {

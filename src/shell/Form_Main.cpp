@@ -216,8 +216,11 @@ void TFrmMain::StartUpChange()
     // In 64 bits: hand-edited values near the integer limit must not wrap into "due".
     if (int64_t(TodayNumber()) >= int64_t(Settings->LastChangeDate()) + Settings->DayInterval())
       Pop_ChangeBGClick();
+    else
+      ShowLastBackground();
     break;
   default:
+    ShowLastBackground(); // a new X session starts with a plain root window
     break;
   }
 }

@@ -4,7 +4,8 @@
 # error and leaves nothing running; against a running copy each does what its tray menu item
 # does: --change and --favorite change the background on the root window, --clear clears it,
 # --pause stops the timed change (and shows the paused tray icon) and --resume starts it again,
-# --settings opens the settings window, and --quit ends the copy with its settings saved.
+# --settings opens the settings window, and --quit ends the copy with its settings saved. A new
+# X session with no automatic change shows the last background again.
 # --help, --version and an unknown option (exit code 2) need no display.
 # Usage: e2e_command_line.sh BIN_DIR OUT_DIR
 # (BIN and SCREEN are read by tray-session.sh; wait_for evaluates its quoted condition later.)
@@ -194,4 +195,18 @@ if ((RC == 0)) || ! grep -q "not running" "$WORK/err"; then
   fail "--change after --quit: exit code $RC"
 fi
 nothing_runs || fail "a process is left after the last command"
+
+# A new X session (a plain root, no root picture published) and no automatic change: the last
+# background comes back at start, without counting as a change.
+xprop -root -remove _XROOTPMAP_ID
+xprop -root -remove ESETROOT_PMAP_ID
+xsetroot -solid black
+sed -i 's/^  BGChanger = chgTime\r$/  BGChanger = chgDisabled\r/' "$DATA/settings.cfg"
+"$PROG/wendelo" >"$WORK/log3" 2>&1 &
+APP=$!
+PIDS+=("$APP")
+wait_for root_matches 15 || fail "a new session with no automatic change shows no background"
+run --quit
+((RC == 0)) || fail "--quit exit code $RC"
+[[ $(setting ChangeCount) == "$COUNT" ]] || fail "showing the last background counted as a change"
 echo "e2e command line: passed"

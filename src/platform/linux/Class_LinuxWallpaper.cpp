@@ -53,6 +53,12 @@ void TLinuxWallpaper::ApplyWallpaper(const std::string& FileName, int Style)
   PrepareWallpaper(FileName, Style)();
 }
 
+bool TLinuxWallpaper::WallpaperLost()
+{
+  return dynamic_cast<TX11RootRoute*>(WallpaperRouteFor(FDesktop, FSession).get()) != nullptr &&
+         !RootHasPicture();
+}
+
 std::function<void()> TLinuxWallpaper::PrepareWallpaper(const std::string& FileName, int Style)
 {
   std::shared_ptr<IWallpaperRoute> Route = WallpaperRouteFor(FDesktop, FSession);

@@ -13,6 +13,7 @@ public:
   TLinuxWallpaper(TDesktopKind Desktop, TSessionKind Session);
   void ApplyWallpaper(const std::string& FileName, int Style) override;
   std::function<void()> PrepareWallpaper(const std::string& FileName, int Style) override;
+  bool WallpaperLost() override;
 
 private:
   TDesktopKind FDesktop;

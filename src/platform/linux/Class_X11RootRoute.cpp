@@ -122,6 +122,20 @@ QImage RootPicture(const QImage& Picture, int Width, int Height, int Style)
   return Out;
 }
 
+bool RootHasPicture()
+{
+  int ScreenNumber = 0;
+  TConnection C(xcb_connect(nullptr, &ScreenNumber));
+  if (xcb_connection_has_error(C.get()))
+    return true;
+  auto It = xcb_setup_roots_iterator(xcb_get_setup(C.get()));
+  for (int I = 0; I < ScreenNumber && It.rem; ++I)
+    xcb_screen_next(&It);
+  const xcb_atom_t XRootAtom = Atom(C.get(), "_XROOTPMAP_ID");
+  return !It.rem || XRootAtom == XCB_ATOM_NONE ||
+         PixmapProperty(C.get(), It.data->root, XRootAtom) != XCB_NONE;
+}
+
 void TX11RootRoute::Apply(const TWallpaperRequest& Request)
 {
   QImage Picture;

@@ -13,5 +13,9 @@ public:
   bool NeedsFreshName() const override { return false; }
 };
 
+// True when the root window shows a picture some root setter published (_XROOTPMAP_ID); false on
+// a new X server, which starts with a plain root. True when it cannot be told.
+bool RootHasPicture();
+
 // The picture drawn onto a background of Width x Height by Style (0 centre, 1 tile, 2 stretch).
 QImage RootPicture(const QImage& Picture, int Width, int Height, int Style);

@@ -99,7 +99,12 @@ bool TThdAutoChange::AcceptFileName(std::string_view Name) const
 
 bool TThdAutoChange::AcceptFile(std::string_view Name, int64_t Size) const
 {
-  return Size >= FSkipSize && AcceptFileName(Name);
+  if (!AcceptFileName(Name))
+    return false;
+  if (Size >= FSkipSize)
+    return true;
+  FTooSmall.fetch_add(1, std::memory_order_relaxed);
+  return false;
 }
 
 void TThdAutoChange::ScanFinished()
@@ -119,7 +124,10 @@ void TThdAutoChange::Complete()
   if (!Settings)
     return; // the program is shutting down
   if (FFiles.Count() == 0) {
-    SendNotice(ncNoPicture);
+    // Pictures there were, but all below the size limit: the notice says how many.
+    const int TooSmall = FTooSmall.load(std::memory_order_relaxed);
+    const std::string Count = TooSmall > 0 ? std::to_string(TooSmall) : std::string();
+    SendNotice(ncNoPicture, Count.empty() ? nullptr : &Count);
     return;
   }
   if (FFiles.Count() == 1 && SameTextAZ(FFiles[0], Settings->CurBGFile())) {

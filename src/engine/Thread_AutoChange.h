@@ -59,6 +59,8 @@ private:
   TExStringList FFiles;
   std::vector<std::string> FFound; // gathered unsorted during the walk, sorted once at its end
   int FSkipSize;
+  // Pictures passed over for being smaller than FSkipSize; counted by the walk's threads.
+  mutable std::atomic<int> FTooSmall{0};
   TFolderList FFolders;
   bool FStarted = false;
   bool FCompleted = false;

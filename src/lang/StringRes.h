@@ -18,6 +18,7 @@
   X(S_BLN_CAL_1, "ss")                                                                             \
   X(S_BLN_EMPTY_0, "-")                                                                            \
   X(S_BLN_EMPTY_1, "")                                                                             \
+  X(S_BLN_EMPTY_2, "ss")                                                                           \
   X(S_BLN_ONLYONE_0, "-")                                                                          \
   X(S_BLN_ONLYONE_1, "")                                                                           \
   X(S_BLN_SAVEBG_0, "-")                                                                           \

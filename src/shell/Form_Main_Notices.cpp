@@ -108,6 +108,12 @@ void TFrmMain::HandleNotice(int Code, const std::string& Detail)
       ShowNotice(LangText(Row.TitleKey), LangText("S_BLN_REFRESHBG_2"), {Detail}, Row.Icon);
       return;
     }
+    // Pictures there were, all below the size limit: how many, and where the limit is set.
+    if (Code == ncNoPicture && !Detail.empty()) {
+      ShowNotice(LangText(Row.TitleKey), LangText("S_BLN_EMPTY_2"),
+                 {Detail, std::to_string(Settings->SkipSize() / 1024)}, Row.Icon);
+      return;
+    }
     std::vector<TFormatArg> Args;
     if (Code == ncLoadFailed) // with a picture on each monitor, the one that failed
       Args = {Detail.empty() ? Settings->CurBGFile() : Detail};

@@ -50,6 +50,7 @@ private slots:
   void twoScansAtOnceGiveTwoSuccessiveChanges();
   void shuffleMayPickTheCurrentPictureAgain();
   void scanUsesTheCopiesTakenAtCreation();
+  void picturesBelowTheSizeLimitAreCounted();
   void damagedPicturesArePassedOver_data();
   void damagedPicturesArePassedOver();
   void pictureTruncatedAfterTheScan_data();
@@ -206,6 +207,19 @@ void TestAutoChange::scanUsesTheCopiesTakenAtCreation()
   Settings->SetSkipSize(1000000);
   TThdAutoChange::WaitFor(Thread);
   QCOMPARE(Settings->AutoChangeBGFile(), Tree.Path("P/a.png"));
+}
+
+// Only pictures below the size limit: the notice says how many were passed over.
+void TestAutoChange::picturesBelowTheSizeLimitAreCounted()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/a.png=5000", "P/b.jpg=5000", "P/sub/c.png=100", "P/notes.txt=5"}));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  Settings->SetSkipSize(20480);
+  RunChange();
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{ncNoPicture});
+  QCOMPARE(Shared.Notices.Details, std::vector<std::string>{"3"});
 }
 
 void TestAutoChange::damagedPicturesArePassedOver_data()

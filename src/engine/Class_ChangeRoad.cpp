@@ -25,6 +25,7 @@ struct TDesktopCall {
 namespace {
 TChangeRoad* TheRoad = nullptr;
 constexpr int LateCheckMs = 250;
+constexpr int EndGraceMs = 2000;
 constexpr auto WaitSlice = std::chrono::milliseconds(50);
 
 // Starts Apply on a thread of its own under the limit and waits for it as long as the limit,
@@ -123,9 +124,19 @@ TChangeRoad::~TChangeRoad()
 {
   if (TheRoad == this)
     TheRoad = nullptr;
+  // A change about to end is given a moment to, so that what the desktop shows is counted and
+  // saved; then a desktop call still waiting is left.
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(EndGraceMs);
+  while (FRunning && !FWorkerDone.load() && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool Ended = FWorkerDone.load();
   FStopping = true;
   if (FWorker.joinable())
     FWorker.join();
+  if (FRunning && Ended && FComplete) {
+    FRunning = false;
+    FComplete(FOutcome);
+  }
 }
 
 TChangeRoad* TChangeRoad::Active()
@@ -145,10 +156,12 @@ void TChangeRoad::Submit(TChangeWork Work)
 void TChangeRoad::Start(TChangeWork Work)
 {
   FRunning = true;
+  FWorkerDone = false;
   FComplete = std::move(Work.Complete);
   Work.Complete = nullptr;
   FWorker = std::thread([this, Work = std::move(Work)] {
     FOutcome = RunWork(Work, FLimitMs, &FStopping, FNewLate);
+    FWorkerDone = true;
     QMetaObject::invokeMethod(this, &TChangeRoad::Finished, Qt::QueuedConnection);
   });
 }

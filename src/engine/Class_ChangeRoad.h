@@ -46,7 +46,9 @@ public:
   static constexpr int ApplyLimitMs = 5000;
 
   explicit TChangeRoad(int LimitMs = ApplyLimitMs);
-  ~TChangeRoad() override; // waits for the composition, never for a desktop call
+  // Gives a running change a moment to end (and completes it then), waits for a composition,
+  // never for a desktop call.
+  ~TChangeRoad() override;
   TChangeRoad(const TChangeRoad&) = delete;
   TChangeRoad& operator=(const TChangeRoad&) = delete;
 
@@ -80,6 +82,7 @@ private:
   std::shared_ptr<TDesktopCall> FLate;    // the late call that holds timed changes back
   std::shared_ptr<TDesktopCall> FNewLate; // the worker's late call, taken over in Finished
   std::atomic<bool> FStopping{false};
+  std::atomic<bool> FWorkerDone{false};
   bool FTimeoutNoticed = false; // a time-out was reported and nothing was shown since
   QTimer FLateCheck;
 };

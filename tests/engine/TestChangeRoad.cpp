@@ -8,9 +8,11 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +75,7 @@ private slots:
   void failuresAndMissingPrograms();
   void lateCallHoldsAndIsReportedOnce();
   void endsWithoutWaitingForTheDesktop();
+  void changeAboutToEndIsCompletedAtTheEnd();
   void withoutRoadRunsAtOnce();
 };
 
@@ -189,6 +192,23 @@ void TestChangeRoad::endsWithoutWaitingForTheDesktop()
   QVERIFY2(Clock.elapsed() < 30000, "the road waited for the desktop call");
   QVERIFY(R.Completed.empty()); // nothing completes after the road is gone
   Stuck->Open();
+}
+
+// The program ends while a change is composing: it is completed (counted) if it ends soon.
+void TestChangeRoad::changeAboutToEndIsCompletedAtTheEnd()
+{
+  TRecord R;
+  {
+    TChangeRoad Road;
+    TChangeWork W = Work(1, R);
+    W.Compose = [](int32_t&, std::string&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return true;
+    };
+    Road.Submit(std::move(W));
+  }
+  QCOMPARE(R.Completed, std::vector<int>{1});
+  QVERIFY(R.Outcomes[0].Shown);
 }
 
 void TestChangeRoad::withoutRoadRunsAtOnce()

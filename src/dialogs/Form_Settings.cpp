@@ -22,13 +22,18 @@
 #include "ui/CommonUi.h"
 #include "ui_Form_Settings.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <array>
 #include <cstdio>
@@ -340,6 +345,41 @@ void TFrmSettings::FormCreate()
       FUi->CmbLanguage->setPlaceholderText(FSavedLanguage);
     }
   }
+  FAppliedState = ControlState();
+}
+
+// What the controls hold, as one text: equal texts, equal choices. Captions are left out (they
+// follow the language), so are a spin box's and a combo box's own editor and the list's
+// scroll bars.
+QString TFrmSettings::ControlState() const
+{
+  QString State;
+  for (const QWidget* W : findChildren<QWidget*>()) {
+    QString Value;
+    if (const auto* B = qobject_cast<const QAbstractButton*>(W); B && B->isCheckable())
+      Value = B->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    else if (const auto* S = qobject_cast<const QAbstractSpinBox*>(W))
+      Value = S->text();
+    else if (const auto* C = qobject_cast<const QComboBox*>(W))
+      Value = QString::number(C->currentIndex());
+    else if (const auto* L = qobject_cast<const QLineEdit*>(W);
+             L && !qobject_cast<const QAbstractSpinBox*>(W->parentWidget()) &&
+             !qobject_cast<const QComboBox*>(W->parentWidget()))
+      Value = L->text();
+    else if (const auto* T = qobject_cast<const QSlider*>(W))
+      Value = QString::number(T->value());
+    else if (const auto* H = qobject_cast<const THotKeyEdit*>(W))
+      Value = QString::number(H->ShortCut());
+    else
+      continue;
+    State += W->objectName() + QLatin1Char('=') + Value + QLatin1Char('\n');
+  }
+  return State + QStringLiteral("cal=%1,%2").arg(FWorkCalX).arg(FWorkCalY);
+}
+
+bool TFrmSettings::HasUnappliedEdits() const
+{
+  return ControlState() != FAppliedState || !FWorkFolders->SameRecords(*FBaseFolders);
 }
 
 void TFrmSettings::ShowPage(int Page)
@@ -783,6 +823,7 @@ void TFrmSettings::BitBtnApplyClick()
 
   // Applied is kept: on disk at once, whatever ends the program later.
   SaveSharedState(sfAll);
+  FAppliedState = ControlState();
   SendMessageTo(MainForm(), UM_SETTINGS_CHANGED,
                 (CalendarChanged ? 1 : 0) | (MonitorModeChanged ? MonitorModeChangedFlag : 0), 0);
 }
@@ -818,7 +859,8 @@ void TFrmSettings::closeEvent(QCloseEvent* Event)
 bool TFrmSettings::FormCloseQuery()
 {
   // On the program's way out what was not applied is dropped, unasked (as Cancel, then No).
-  if (FAskOnClose && !ProgramEnding() && AskYesNo(S_QUERY_SAVE_CHANGES(), {}, false))
+  if (FAskOnClose && !ProgramEnding() && HasUnappliedEdits() &&
+      AskYesNo(S_QUERY_SAVE_CHANGES(), {}, false))
     BitBtnApplyClick();
   return true;
 }

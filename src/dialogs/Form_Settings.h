@@ -93,6 +93,9 @@ private:
   void RepaintList();
   int SelectedRow() const;
   void ShowNoCalPreview(bool Message, const std::string& Path);
+  QString ControlState() const;
+  // Something was changed and not applied (a control, the working folders or calendar place).
+  bool HasUnappliedEdits() const;
 
   std::unique_ptr<Ui::TFrmSettings> FUi;
   // The fields of the design, in its order.
@@ -111,4 +114,5 @@ private:
   // copy is the dialog's own edit.
   std::unique_ptr<TFolderList> FBaseFolders;
   bool FClosing = false;
+  QString FAppliedState; // ControlState as loaded or last applied
 };

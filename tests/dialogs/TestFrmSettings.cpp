@@ -559,32 +559,51 @@ private slots:
     QCOMPARE(About.windowTitle() == EnglishAbout, !Save);
   }
 
-  void okNeverAsksAndEveryOtherCloseDoes_data()
+  void okNeverAsksAndOtherClosesAskOnlyAfterAnEdit_data()
   {
     QTest::addColumn<QString>("How");
+    QTest::addColumn<QString>("Edit"); // "before" the close, "after apply", or none
     QTest::addColumn<int>("Asked");
     QTest::addColumn<int>("Applied");
-    QTest::addRow("OK") << "ok" << 0 << 1;
-    QTest::addRow("Cancel, No") << "cancel" << 1 << 0;
-    QTest::addRow("Esc, No") << "esc" << 1 << 0;
-    QTest::addRow("close box, No") << "close" << 1 << 0;
-    QTest::addRow("Apply, then Cancel, No") << "apply" << 1 << 1;
-    QTest::addRow("Enter on the focused Cancel, No") << "enter cancel" << 1 << 0;
-    QTest::addRow("Enter on the focused Apply, then Cancel, No") << "enter apply" << 1 << 1;
-    QTest::addRow("Enter in a field means OK") << "enter field" << 0 << 1;
+    QTest::addRow("OK") << "ok"
+                        << "before" << 0 << 1;
+    QTest::addRow("Cancel, nothing changed") << "cancel"
+                                             << "" << 0 << 0;
+    QTest::addRow("close box, nothing changed") << "close"
+                                                << "" << 0 << 0;
+    QTest::addRow("Cancel after an edit, No") << "cancel"
+                                              << "before" << 1 << 0;
+    QTest::addRow("Esc after an edit, No") << "esc"
+                                           << "before" << 1 << 0;
+    QTest::addRow("close box after an edit, No") << "close"
+                                                 << "before" << 1 << 0;
+    QTest::addRow("edit, Apply, Cancel") << "apply"
+                                         << "before" << 0 << 1;
+    QTest::addRow("Apply, edit, Cancel, No") << "apply"
+                                             << "after apply" << 1 << 1;
+    QTest::addRow("Enter on the focused Cancel after an edit, No") << "enter cancel"
+                                                                   << "before" << 1 << 0;
+    QTest::addRow("Enter on the focused Apply, then Cancel") << "enter apply"
+                                                             << "before" << 0 << 1;
+    QTest::addRow("Enter in a field means OK") << "enter field"
+                                               << "before" << 0 << 1;
   }
 
-  void okNeverAsksAndEveryOtherCloseDoes()
+  void okNeverAsksAndOtherClosesAskOnlyAfterAnEdit()
   {
     QFETCH(QString, How);
+    QFETCH(QString, Edit);
     QFETCH(int, Asked);
     QFETCH(int, Applied);
     auto Form = NewForm();
     QApplication::setActiveWindow(Form.get());
+    auto* Skip = Child<QSpinBox>(Form.get(), "SpinSkipSize");
+    if (Edit == "before")
+      Skip->setValue(Skip->value() + 1);
     if (How == "ok") {
       Child<QPushButton>(Form.get(), "BitBtnOK")->click();
     } else if (How == "esc") {
-      QTest::keyClick(Child<QSpinBox>(Form.get(), "SpinSkipSize"), Qt::Key_Escape);
+      QTest::keyClick(Skip, Qt::Key_Escape);
     } else if (How == "close") {
       Form->close();
     } else if (How == "enter cancel") {
@@ -595,10 +614,12 @@ private slots:
       QCOMPARE(Queries(), 0);
       Child<QPushButton>(Form.get(), "BitBtnCancel")->click();
     } else if (How == "enter field") {
-      QTest::keyClick(Child<QSpinBox>(Form.get(), "SpinSkipSize"), Qt::Key_Return);
+      QTest::keyClick(Skip, Qt::Key_Return);
     } else {
       if (How == "apply")
         Child<QPushButton>(Form.get(), "BitBtnApply")->click();
+      if (Edit == "after apply")
+        Skip->setValue(Skip->value() + 1);
       Child<QPushButton>(Form.get(), "BitBtnCancel")->click();
     }
     QVERIFY(!Form->isVisible());

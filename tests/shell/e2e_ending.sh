@@ -105,10 +105,11 @@ forget
 kill -TERM "$APP"
 ends_cleanly "SIGTERM, folder dialog over the settings dialog"
 
-# SIGTERM with a question open: the settings dialog's own, after Esc.
+# SIGTERM with a question open: the settings dialog's own, after an edit (a value changed
+# with the arrow key in the first control of the Options page) and Esc.
 start
 "$PROG/wendelo" --settings || fail "--settings"
-keys_to "Settings" Escape
+keys_to "Settings" Right Tab Up Escape
 wait_for '[[ -n $(window "Question") ]]' 10 || fail "no question"
 forget
 kill -TERM "$APP"

@@ -41,6 +41,7 @@
   X(S_BLN_LANGUAGE_1, "s")                                                                         \
   X(S_NONE, "-")                                                                                   \
   X(S_PAUSED, "-")                                                                                 \
+  X(S_HINT_NEXT, "s")                                                                              \
   X(S_SCREEN_MODE, "iii")                                                                          \
   X(S_YES, "-")                                                                                    \
   X(S_NO, "-")                                                                                     \

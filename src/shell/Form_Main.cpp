@@ -25,6 +25,8 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
+#include <QLocale>
 #include <QMenu>
 #include <QTimer>
 
@@ -242,10 +244,12 @@ void TFrmMain::ApplyTimerInterval()
 {
   FTimerBG->SetInterval(Settings->BGChanger() == chgTime ? Settings->TimeInterval() * qint64(1000)
                                                          : 0);
+  UpdateHint();
 }
 
 void TFrmMain::TimerBGTimer()
 {
+  UpdateHint(); // the next tick's time
   // A desktop that let the last change pass its time limit gets no timed changes until its late
   // call came back; the user's own changes still try it.
   const TChangeRoad* Road = TChangeRoad::Active();
@@ -262,6 +266,7 @@ bool TFrmMain::ChangeUnderWay() const
 
 void TFrmMain::ChangeStepEnded()
 {
+  UpdateHint(); // the picture now shown
   if (ChangeUnderWay())
     return;
   if (FChangeAgain) {
@@ -315,6 +320,20 @@ void TFrmMain::UpdateHint()
   QString Hint = QString::fromLatin1(AppTitle);
   if (Paused())
     Hint += QLatin1Char(' ') + QString::fromStdString(LangText("S_PAUSED"));
+  // The picture shown, and when a timed change comes next.
+  if (Settings && !Settings->CurBGFile().empty()) {
+    const std::string& Current = Settings->CurBGFile();
+    Hint += QLatin1Char('\n') + QString::fromStdString(Current.substr(Current.rfind('/') + 1));
+  }
+  const qint64 Left = FTimerBG->RemainingTime();
+  if (Settings && Settings->BGChanger() == chgTime && !Paused() && Left >= 0) {
+    const QDateTime Next = QDateTime::currentDateTime().addMSecs(Left);
+    const QString At =
+        QLocale().toString(Next.time(), Left < 60000 ? QLocale::LongFormat : QLocale::ShortFormat);
+    const std::string Line = Format(LangText("S_HINT_NEXT"), {At.toStdString()});
+    if (!Line.empty()) // an older language file without the text
+      Hint += QLatin1Char('\n') + QString::fromStdString(Line);
+  }
   FTrayIcon->setToolTip(Hint);
   FTrayIcon->setIcon(TrayIconPicture(Paused()));
 }

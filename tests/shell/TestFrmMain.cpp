@@ -32,6 +32,7 @@ namespace {
 const std::string TestStrings = "[Strings]\n"
                                 "S_NONE=(None)\n"
                                 "S_PAUSED=(paused)\n"
+                                "S_HINT_NEXT=Next change at %s\n"
                                 "S_SCREEN_MODE=%d x %d, %d bits\n"
                                 "S_BLN_BG_0=Not loaded\n"
                                 "S_BLN_BG_1=Cannot load %s.\n"
@@ -304,29 +305,36 @@ void TestFrmMain::pauseAndResume()
 {
   Settings->SetBGChanger(chgTime);
   Settings->SetTimeInterval(30);
+  Settings->SetCurBGFile("/pictures/sea side.jpg");
   auto Form = NewForm();
   QVERIFY(Form->TimerBG()->Ticking());
-  QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00"));
+  // The title, the picture shown and, while the timer runs, when the next change comes.
+  const auto Hint = [&] { return Form->TrayIcon()->toolTip().split(QLatin1Char('\n')); };
+  QCOMPARE(Hint().size(), 3);
+  QCOMPARE(Hint()[0], QStringLiteral("Wendelo 2.00"));
+  QCOMPARE(Hint()[1], QStringLiteral("sea side.jpg"));
+  QVERIFY2(Hint()[2].startsWith("Next change at "), qPrintable(Hint()[2]));
 
   Form->MenuItem("Pop_Pause")->trigger();
   QVERIFY(Form->Paused());
   QVERIFY(!Form->TimerBG()->Ticking());
   QVERIFY(!Form->MenuItem("Pop_Pause")->isVisible());
   QVERIFY(Form->MenuItem("Pop_Resume")->isVisible());
-  QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00 (paused)"));
+  QCOMPARE(Hint(), (QStringList{"Wendelo 2.00 (paused)", "sea side.jpg"}));
 
   // A settings change keeps the pause; the new interval counts from the resume.
   Settings->SetTimeInterval(45);
   SendMessageTo(Form.get(), UM_SETTINGS_CHANGED, 0);
   QVERIFY(!Form->TimerBG()->Ticking());
   SendMessageTo(Form.get(), UM_RETRANSLATE);
-  QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00 (paused)"));
+  QCOMPARE(Hint()[0], QStringLiteral("Wendelo 2.00 (paused)"));
 
   Form->MenuItem("Pop_Resume")->trigger();
   QVERIFY(!Form->Paused());
   QVERIFY(Form->TimerBG()->Ticking());
   QCOMPARE(Form->TimerBG()->Interval(), qint64(45000));
-  QCOMPARE(Form->TrayIcon()->toolTip(), QStringLiteral("Wendelo 2.00"));
+  QCOMPARE(Hint()[0], QStringLiteral("Wendelo 2.00"));
+  QCOMPARE(Hint().size(), 3);
 }
 
 void TestFrmMain::timerInterval_data()

@@ -328,6 +328,11 @@ void TFrmSettings::FormCreate()
   FUi->HotKeyFav->SetShortCut(Settings->HotFavBG());
 
   FUi->ChkAutoRun->setChecked(Settings->AutoRun());
+  // A copy started from its build folder never writes a log-on entry: the box says so.
+  if (RunningFromBuildTree()) {
+    FUi->ChkAutoRun->setEnabled(false);
+    FUi->LblAutoRunNote->setVisible(true);
+  }
   FUi->ChkAutoExit->setChecked(Settings->AutoExit());
   FUi->SpinRecent->setValue(Settings->RecentListMax());
 
@@ -756,7 +761,7 @@ void TFrmSettings::UpdateControls()
   const int Changer = RadioIndex(FUi->RdChanger);
   SetChildrenEnabled(FUi->GpDay, Changer == chgDay);
   SetChildrenEnabled(FUi->GpTime, Changer == chgTime);
-  FUi->ChkAutoExit->setEnabled(FUi->ChkAutoRun->isChecked());
+  FUi->ChkAutoExit->setEnabled(FUi->ChkAutoRun->isChecked() && FUi->ChkAutoRun->isEnabled());
 }
 
 void TFrmSettings::BitBtnHelpClick()

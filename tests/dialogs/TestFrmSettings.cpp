@@ -629,6 +629,25 @@ private slots:
     QCOMPARE(int(FMain.WParams.size()), Applied);
   }
 
+  // A copy started from its build folder writes no log-on entry: the box is off, and says why.
+  void runOnStartupInABuildFolderCopy()
+  {
+    QFile Marker(FShared->Folders.App(QString::fromLatin1(BuildTreeMarker)));
+    QVERIFY(Marker.open(QIODevice::WriteOnly));
+    Marker.close();
+    auto Form = NewForm();
+    QVERIFY(!Child<QCheckBox>(Form.get(), "ChkAutoRun")->isEnabled());
+    QVERIFY(!Child<QCheckBox>(Form.get(), "ChkAutoExit")->isEnabled() ||
+            !Child<QCheckBox>(Form.get(), "ChkAutoRun")->isChecked());
+    auto* Note = Child<QLabel>(Form.get(), "LblAutoRunNote");
+    QVERIFY(!Note->isHidden());
+    QVERIFY(!Note->text().isEmpty());
+    QVERIFY(Marker.remove());
+    auto Other = NewForm();
+    QVERIFY(Child<QCheckBox>(Other.get(), "ChkAutoRun")->isEnabled());
+    QVERIFY(Child<QLabel>(Other.get(), "LblAutoRunNote")->isHidden());
+  }
+
   void uncheckingRunOnStartupAsks()
   {
     auto Form = NewForm();

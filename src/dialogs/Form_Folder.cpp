@@ -9,8 +9,10 @@
 #include "ui/FormTexts.h"
 #include "ui_Form_Folder.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QPointer>
+#include <QStandardPaths>
 #include <string_view>
 
 // The program's resources live in the static library; naming their initializer keeps them in.
@@ -28,6 +30,13 @@ namespace {
 // folderlist.cfg keeps one record per line in "<fd>...</fd>" fields: a path with a tag's angle
 // bracket or a line break would not read back as the same folder.
 constexpr std::string_view UnstorableChars = "<>\r\n";
+
+// The folder last chosen in the picker, where the next one starts, for this run of the program.
+std::string& LastBrowsed()
+{
+  static std::string Folder;
+  return Folder;
+}
 // The small information picture of the tray menu's "About" item.
 const char* const InfoIcon = ":/icons/menu/07.svg";
 const char* const FolderIcon = ":/icons/menu/14.svg";
@@ -75,21 +84,40 @@ bool TFrmFolder::Execute(std::string& Folder, bool& SubFolders)
   const int Result = exec();
   if (!Alive || Result != QDialog::Accepted)
     return false;
-  Folder = FUi->EdtFolder->text().toStdString();
+  Folder = TypedFolder();
   SubFolders = FUi->ChkSubfolder->isChecked();
   return true;
 }
 
 void TFrmFolder::SpdBtnBrowseClick()
 {
-  std::string Folder = FUi->EdtFolder->text().toStdString();
-  if (BrowseForFolder(this, S_SELECT_FOLDER(), "", Folder))
+  std::string Folder = TypedFolder();
+  // With no folder yet: the last one chosen, else the user's pictures.
+  if (Folder.empty())
+    Folder = LastBrowsed();
+  const QString Pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (BrowseForFolder(this, S_SELECT_FOLDER(),
+                      Pictures.isEmpty() ? QDir::homePath().toStdString() : Pictures.toStdString(),
+                      Folder)) {
     FUi->EdtFolder->setText(QString::fromStdString(Folder));
+    LastBrowsed() = Folder;
+  }
+}
+
+// What the field holds, without the spaces a paste may bring around it and without a trailing
+// separator (but the root's own).
+std::string TFrmFolder::TypedFolder() const
+{
+  QString Text = FUi->EdtFolder->text().trimmed();
+  while (Text.size() > 1 && (Text.endsWith(QLatin1Char('/')) || Text.endsWith(QLatin1Char('\\'))) &&
+         !Text.endsWith(QLatin1String(":\\")))
+    Text.chop(1);
+  return Text.toStdString();
 }
 
 void TFrmFolder::BitBtnOKClick()
 {
-  const std::string Folder = FUi->EdtFolder->text().toStdString();
+  const std::string Folder = TypedFolder();
   if (Folder.empty()) {
     ShowError(S_ERROR_NO_FOLDER());
     return;

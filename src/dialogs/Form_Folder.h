@@ -34,6 +34,7 @@ public:
 
 public slots:
   void SpdBtnBrowseClick();
+  std::string TypedFolder() const;
   void BitBtnOKClick();
 
 protected:

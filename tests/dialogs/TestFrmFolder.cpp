@@ -73,6 +73,7 @@ private slots:
   void okCopiesTheChoiceBack();
   void browsePreselectsOnlyAnExistingFolder_data();
   void browsePreselectsOnlyAnExistingFolder();
+  void typedFolderAndTheLastOneBrowsed();
   void ownerClosedWhileTheDialogRuns();
   void textsAreNotCut_data();
   void textsAreNotCut();
@@ -278,6 +279,40 @@ void TestFrmFolder::browsePreselectsOnlyAnExistingFolder()
   QCOMPARE(FPreselected, std::vector<std::string>{Exists ? Path : ""});
   QCOMPARE(ShownAfterCancel.toStdString(), Path); // the edit keeps the old path
   QCOMPARE(Folder, Path);
+}
+
+// A folder can be typed or pasted (spaces and a trailing separator dropped); the picker of a
+// dialog with no folder yet starts where the last pick was made.
+void TestFrmFolder::typedFolderAndTheLastOneBrowsed()
+{
+  const QString Pics = FShared->Folders.Root("pics");
+  QDir().mkpath(Pics);
+  WhenFolderDialogShows([&](TFrmFolder* Form) {
+    QVERIFY(!Edit(Form)->isReadOnly());
+    Edit(Form)->setText("  " + Pics + "/ ");
+    Click(Form, "BitBtnOK");
+  });
+  std::string Folder;
+  bool SubFolders = false;
+  QVERIFY(EditFolder(Folder, SubFolders));
+  QCOMPARE(Folder, Pics.toStdString());
+
+  FPick = Pics.toStdString();
+  WhenFolderDialogShows([&](TFrmFolder* Form) {
+    Click(Form, "SpdBtnBrowse");
+    Click(Form, "BitBtnOK");
+  });
+  Folder.clear();
+  QVERIFY(EditFolder(Folder, SubFolders));
+  FPick.clear();
+  FPreselected.clear();
+  WhenFolderDialogShows([&](TFrmFolder* Form) {
+    Click(Form, "SpdBtnBrowse");
+    Click(Form, "BitBtnCancel");
+  });
+  Folder.clear();
+  QVERIFY(!EditFolder(Folder, SubFolders));
+  QCOMPARE(FPreselected, std::vector<std::string>{Pics.toStdString()});
 }
 
 void TestFrmFolder::ownerClosedWhileTheDialogRuns()

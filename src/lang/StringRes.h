@@ -61,6 +61,7 @@
   X(S_QUERY_SAVE_CHANGES, "")                                                                      \
   X(S_QUERY_CLOSE_SETUP, "")                                                                       \
   X(S_QUERY_NO_FOLDER, "")                                                                         \
+  X(S_QUERY_KEEP_MODE, "i")                                                                        \
   X(S_NO_CONNECTION, "")                                                                           \
   X(S_NEW_VERSION, "ss")                                                                           \
   X(S_NO_NEW_VERSION, "s")

@@ -27,6 +27,9 @@ class TFrmMain;
 // Balloon icon kinds of the notices.
 enum TBalloonIcon { biNone = 0, biInfo = 1, biWarning = 2, biError = 3 };
 
+// How long a new screen mode waits for the user's "keep it" before the old one comes back.
+inline constexpr int KeepModeSeconds = 15;
+
 class TFrmMain : public QMainWindow {
   Q_OBJECT
 

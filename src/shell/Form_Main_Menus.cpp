@@ -8,9 +8,11 @@
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "engine/ChangeBG.h"
+#include "lang/StringRes.h"
 #include "platform/Platform.h"
 #include "platform/ScreenModes.h"
 #include "shell/Class_ImageList.h"
+#include "ui/CommonUi.h"
 #include "ui/FormTexts.h"
 #include "ui_Form_Main.h"
 
@@ -270,5 +272,14 @@ void TFrmMain::ScreenModeItemClick()
   IDisplayModes* Service = DisplayModeService();
   if (!Service || Index < 0 || Index >= static_cast<int>(FScreenModes.size()))
     return;
-  Service->Switch(FScreenModes[Index]); // a refused mode is silently dropped
+  TDisplayMode Old;
+  const bool Known = CurrentDisplayMode(Old);
+  if (!Service->Switch(FScreenModes[Index])) // a refused mode is silently dropped
+    return;
+  // A mode the monitor cannot show leaves it dark: unless the user confirms, the old one comes
+  // back by itself, as the desktops' own display settings do.
+  if (Known && !(Old == FScreenModes[Index]) &&
+      !AskYesNoTimed(S_QUERY_KEEP_MODE(), KeepModeSeconds, true))
+    Service->Switch(Old);
+  CheckCurrentScreenMode();
 }

@@ -17,6 +17,8 @@ void SwitchLanguage(const std::string& Name);
 void ShowInfo(const std::string& Fmt, const std::vector<TFormatArg>& Args = {});
 void ShowError(const std::string& Fmt, const std::vector<TFormatArg>& Args = {});
 bool AskYesNo(const std::string& Fmt, const std::vector<TFormatArg>& Args, bool DefaultNo);
+// A question that answers No by itself after Seconds; Fmt shows the seconds left (its one %d).
+bool AskYesNoTimed(const std::string& Fmt, int Seconds, bool DefaultNo);
 // The window a message box belongs to: the active one, if any.
 QWidget* DialogOwner();
 // Finds the open form of that class; sends it the message (when not 0) and brings it forward

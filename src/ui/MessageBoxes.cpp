@@ -7,6 +7,8 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 TMessageBoxHook& Hook()
@@ -23,13 +25,14 @@ QString ToQt(const std::string& Text)
 }
 
 bool ShowBox(TMessageBoxKind Kind, const char* CaptionKey, const std::string& Fmt,
-             const std::vector<TFormatArg>& Args, bool DefaultNo)
+             const std::vector<TFormatArg>& Args, bool DefaultNo, int Seconds = 0)
 {
   // On the way out nothing asks: every question is answered No, as the ending's own loop is.
   if (ProgramEnding())
     return false;
-  const TMessageBoxRequest Request{Kind, LangText(CaptionKey), Format(Fmt, Args), DefaultNo,
-                                   DialogOwner()};
+  const TMessageBoxRequest Request{
+      Kind,      LangText(CaptionKey), Seconds > 0 ? Format(Fmt, {Seconds}) : Format(Fmt, Args),
+      DefaultNo, DialogOwner(),        Seconds};
   if (Hook())
     return Hook()(Request);
 
@@ -44,6 +47,18 @@ bool ShowBox(TMessageBoxKind Kind, const char* CaptionKey, const std::string& Fm
   if (Kind == TMessageBoxKind::Query) {
     Box.setDefaultButton(DefaultNo ? QMessageBox::No : QMessageBox::Yes);
     Box.setEscapeButton(QMessageBox::No);
+  }
+  // A question that answers itself counts down in its text.
+  QTimer Tick;
+  int Left = Seconds;
+  if (Seconds > 0) {
+    QObject::connect(&Tick, &QTimer::timeout, &Box, [&] {
+      if (--Left <= 0)
+        Box.done(QMessageBox::No);
+      else
+        Box.setText(ToQt(Format(Fmt, {Left})));
+    });
+    Tick.start(1000);
   }
   return Box.exec() == QMessageBox::Yes && !ProgramEnding();
 }
@@ -67,4 +82,9 @@ void ShowError(const std::string& Fmt, const std::vector<TFormatArg>& Args)
 bool AskYesNo(const std::string& Fmt, const std::vector<TFormatArg>& Args, bool DefaultNo)
 {
   return ShowBox(TMessageBoxKind::Query, "S_QUERY", Fmt, Args, DefaultNo);
+}
+
+bool AskYesNoTimed(const std::string& Fmt, int Seconds, bool DefaultNo)
+{
+  return ShowBox(TMessageBoxKind::Query, "S_QUERY", Fmt, {}, DefaultNo, std::max(1, Seconds));
 }

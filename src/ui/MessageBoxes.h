@@ -15,6 +15,7 @@ struct TMessageBoxRequest {
   std::string Text;
   bool DefaultNo = false; // Query only: No is the default button
   QWidget* Owner = nullptr;
+  int Seconds = 0; // a query that answers No by itself after so many seconds; 0: it waits
 };
 
 // While a hook is set, no box is shown: the hook gets each request and answers it (true for Yes;

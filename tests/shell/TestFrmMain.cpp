@@ -19,10 +19,13 @@
 #include "shell/Class_Timer.h"
 #include "shell/Form_Main.h"
 #include "ui/CommonUi.h"
+#include "ui/MessageBoxes.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -33,6 +36,7 @@ const std::string TestStrings = "[Strings]\n"
                                 "S_NONE=(None)\n"
                                 "S_PAUSED=(paused)\n"
                                 "S_HINT_NEXT=Next change at %s\n"
+                                "S_QUERY_KEEP_MODE=Keep it? Back in %d seconds.\n"
                                 "S_SCREEN_MODE=%d x %d, %d bits\n"
                                 "S_BLN_BG_0=Not loaded\n"
                                 "S_BLN_BG_1=Cannot load %s.\n"
@@ -89,6 +93,7 @@ private slots:
   void positionsFollowTheCurrentPicture();
   void trayChoicesAreSavedAtOnce();
   void screenModes();
+  void unansweredScreenModeComesBack();
   void monitorModes();
   void pauseAndResume();
   void timerInterval_data();
@@ -255,14 +260,56 @@ void TestFrmMain::screenModes()
            QStringList({"1600 x 1280, 32 bits", "1280 x 1024, 32 bits", "1280 x 1024, 16 bits"}));
   QVERIFY(!ActionAt(Screen, 0)->isChecked());
   QVERIFY(ActionAt(Screen, 1)->isChecked());
+  // A new mode asks to be kept, No being the default; kept when the user says so.
+  std::vector<TMessageBoxRequest> Asked;
+  bool Keep = true;
+  SetMessageBoxHook([&](const TMessageBoxRequest& R) {
+    Asked.push_back(R);
+    return Keep;
+  });
   ActionAt(Screen, 2)->trigger();
   QCOMPARE(FPlatform->FakeDisplayModes->CurrentMode, (TDisplayMode{1280, 1024, 16}));
+  QCOMPARE(Asked.size(), size_t(1));
+  QVERIFY(Asked[0].DefaultNo);
+  QCOMPARE(Asked[0].Seconds, KeepModeSeconds);
+  QVERIFY(ActionAt(Screen, 2)->isChecked());
+  // Not confirmed: the mode before comes back.
+  Keep = false;
+  ActionAt(Screen, 0)->trigger();
+  QCOMPARE(FPlatform->FakeDisplayModes->CurrentMode, (TDisplayMode{1280, 1024, 16}));
+  QVERIFY(ActionAt(Screen, 2)->isChecked());
+  SetMessageBoxHook(nullptr);
 
   // Exclusive choices are radio items.
   for (const char* Menu : {"Pop_Screen", "Pop_BGPos", "Pop_CalStyles"}) {
     const QAction* First = ActionAt(Form->SubMenu(Menu), 0);
     QVERIFY2(First->actionGroup() && First->actionGroup()->isExclusive(), Menu);
   }
+}
+
+// The real question, left unanswered: after its seconds, counted down in its text, the old mode
+// is back.
+void TestFrmMain::unansweredScreenModeComesBack()
+{
+  FPlatform->FakeDisplayModes->List = {{1280, 1024, 32}, {1280, 1024, 16}};
+  FPlatform->FakeDisplayModes->CurrentMode = {1280, 1024, 32};
+  auto Form = NewForm();
+  Form->PopPopup();
+  QString FirstText, LaterText;
+  QTimer Watch;
+  connect(&Watch, &QTimer::timeout, [&] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      (FirstText.isEmpty() ? FirstText : LaterText) = Box->text();
+    }
+  });
+  Watch.start(500);
+  QElapsedTimer Clock;
+  Clock.start();
+  ActionAt(Form->SubMenu("Pop_Screen"), 1)->trigger(); // returns when the question has ended
+  QVERIFY(Clock.elapsed() >= (KeepModeSeconds - 1) * 1000);
+  QCOMPARE(FPlatform->FakeDisplayModes->CurrentMode, (TDisplayMode{1280, 1024, 32}));
+  QVERIFY2(FirstText.contains(QString::number(KeepModeSeconds)), qPrintable(FirstText));
+  QVERIFY2(!LaterText.isEmpty() && LaterText != FirstText, qPrintable(LaterText));
 }
 
 // The two monitor modes: offered with more than one monitor only; a picture on each monitor

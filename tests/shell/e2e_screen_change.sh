@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the screen takes another size under the running program, once from its own Screen
-# Resolution menu and once with xrandr. Each time the root window must show the current picture
-# composed afresh for the new size, and the change count must stay.
+# Resolution menu (confirmed in its question) and once with xrandr. Each time the root window must
+# show the current picture composed afresh for the new size, and the change count must stay.
 # Usage: e2e_screen_change.sh BIN_DIR OUT_DIR
 set -euo pipefail
 BIN=$1
@@ -55,6 +55,11 @@ for w in $(xdotool search --class wendelo); do
     break
   fi
 done
+# The new mode is kept only when the user says so (Yes, by its mnemonic).
+wait_for '[[ -n $(xdotool search --onlyvisible --name "Question" 2>/dev/null) ]]' 10 ||
+  fail "no question whether to keep the new mode"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "Question" | head -n1)"
+xdotool key y
 wait_for 'root_is_fresh 800x640' 20 || fail "after the menu's mode switch the root is not the picture composed for 800x640 (root $(root_size))"
 
 xrandr --output screen --mode 1024x768

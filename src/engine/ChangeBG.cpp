@@ -127,6 +127,15 @@ void Run(TChangeWork Work)
     Work.Complete(Outcome);
 }
 
+// A change the user saw: the count (stopping at the integer limit rather than wrapping to a
+// negative count) and the day of the last change move.
+void CountChange()
+{
+  Settings->SetChangeCount(
+      static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
+  Settings->SetLastChangeDate(TodayNumber());
+}
+
 void SendOutcomeNotice(const TChangeOutcome& Outcome)
 {
   if (Outcome.Code != ncNone)
@@ -172,12 +181,8 @@ void ShowBackground(const std::string& FileName, bool Counted,
   }
   Work.Apply = TDesk().PrepareWallpaper(Target, 2); // stretch: the file has the size
   Work.Complete = [Counted](const TChangeOutcome& Outcome) {
-    if (Outcome.Shown && Counted && Settings) {
-      // Stops at the integer limit rather than wrapping to a negative count.
-      Settings->SetChangeCount(
-          static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
-      Settings->SetLastChangeDate(TodayNumber());
-    }
+    if (Outcome.Shown && Counted && Settings)
+      CountChange();
     SendOutcomeNotice(Outcome);
   };
   Run(std::move(Work));
@@ -283,11 +288,8 @@ void ChangeToFirstGood(const std::vector<std::string>& Candidates)
       Settings->SetAutoChangeBGFile(Shown);
       Settings->SetCurBGFile(Shown);
       Settings->AddRecentBG(Shown);
-      if (Outcome.Shown) {
-        Settings->SetChangeCount(
-            static_cast<int>(std::min<int64_t>(int64_t(Settings->ChangeCount()) + 1, INT32_MAX)));
-        Settings->SetLastChangeDate(TodayNumber());
-      }
+      if (Outcome.Shown)
+        CountChange();
     } else if (!Pick->Failed.empty()) {
       Settings->SetAutoChangeBGFile(Pick->Failed.back()); // the next change goes on after it
     }

@@ -30,7 +30,7 @@ std::string WithoutTrailingSlashes(std::string Path)
 
 std::string UserConfigFolder()
 {
-  // A relative value is invalid and ignored, as the base directory specification says.
+  // A relative value is invalid and ignored, as the XDG base directory rules have it.
   const std::string Config = Env("XDG_CONFIG_HOME");
   if (!Config.empty() && Config.front() == '/')
     return WithoutTrailingSlashes(Config);

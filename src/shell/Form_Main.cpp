@@ -1,7 +1,6 @@
 #include "shell/Form_Main.h"
 
 #include "core/Common.h"
-#include "core/FailureLog.h"
 #include "core/Messages.h"
 #include "core/ProgramEnd.h"
 #include "data/Class_BGList.h"
@@ -11,7 +10,6 @@
 #include "dialogs/Form_Setup.h"
 #include "engine/ChangeBG.h"
 #include "engine/Class_ChangeRoad.h"
-#include "engine/Class_Desk.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
 #include "platform/Platform.h"

@@ -5,7 +5,8 @@ set -euo pipefail
 
 BUILD_PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev libjpeg62-turbo-dev libpng-dev libgif-dev libx11-dev libx11-xcb-dev libxcb1-dev
-  libxcb-randr0-dev libxcb-keysyms1-dev libglib2.0-dev libwayland-dev qt6-wayland fonts-dejavu-core qt6-svg-dev librsvg2-bin)
+  libxcb-randr0-dev libxcb-keysyms1-dev libglib2.0-dev libwayland-dev qt6-wayland fonts-dejavu-core qt6-svg-dev librsvg2-bin
+  qt6-translations-l10n)
 TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf-service
   dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin cinnamon-desktop-data
   mate-desktop-common xfconf libxfconf-0-3 trayer mingw-w64 imagemagick desktop-file-utils appstream

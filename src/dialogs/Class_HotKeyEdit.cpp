@@ -1,8 +1,11 @@
 #include "dialogs/Class_HotKeyEdit.h"
 
+#include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 bool IsModifierKey(int Key)
@@ -23,17 +26,32 @@ bool IsModifierKey(int Key)
   }
 }
 
-// The modifiers a shortcut can hold; the Meta (logo) key has no place in one.
+// The modifiers a global hot key can hold: Shift is not one of them (see RegisteredShortCut),
+// and the Meta (logo) key has no place in one.
 Qt::KeyboardModifiers Storable(Qt::KeyboardModifiers Modifiers)
 {
-  return Modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  return Modifiers & (Qt::ControlModifier | Qt::AltModifier);
+}
+
+void PauseGlobalKeys(bool Paused)
+{
+  if (PlatformInstalled() && Platform().HotKeys)
+    Platform().HotKeys->SetPaused(Paused);
+}
+
+// Decided once the focus has settled, so that moving from one field to the next keeps the keys
+// let go; the application is the timer's context because the field may be gone by then.
+void ResumeGlobalKeysUnlessRecording()
+{
+  QTimer::singleShot(0, qApp, [] {
+    if (!qobject_cast<THotKeyEdit*>(QApplication::focusWidget()))
+      PauseGlobalKeys(false);
+  });
 }
 
 Qt::KeyboardModifier ModifierOfKey(int Key)
 {
   switch (Key) {
-  case Qt::Key_Shift:
-    return Qt::ShiftModifier;
   case Qt::Key_Control:
     return Qt::ControlModifier;
   case Qt::Key_Alt:
@@ -53,9 +71,15 @@ THotKeyEdit::THotKeyEdit(QWidget* Parent) : QLineEdit(Parent)
   ShowValue();
 }
 
+THotKeyEdit::~THotKeyEdit()
+{
+  if (hasFocus())
+    ResumeGlobalKeysUnlessRecording();
+}
+
 void THotKeyEdit::SetShortCut(TShortCut Value)
 {
-  FShortCut = Value;
+  FShortCut = RegisteredShortCut(Value);
   ShowValue();
 }
 
@@ -92,13 +116,11 @@ int THotKeyEdit::ShortCutOfKey(int QtKey, Qt::KeyboardModifiers Modifiers)
   if (Vk == 0 || Vk > 0xFF)
     return -1;
   int Value = static_cast<int>(Vk);
-  if (Mods & Qt::ShiftModifier)
-    Value |= scShift;
   if (Mods & Qt::ControlModifier)
     Value |= scCtrl;
-  if ((Mods & Qt::AltModifier) || !CtrlOrAlt)
+  if (Mods & Qt::AltModifier)
     Value |= scAlt;
-  return Value;
+  return RegisteredShortCut(TShortCut(Value));
 }
 
 bool THotKeyEdit::event(QEvent* Event)
@@ -117,7 +139,9 @@ bool THotKeyEdit::event(QEvent* Event)
 void THotKeyEdit::keyPressEvent(QKeyEvent* Event)
 {
   if (IsModifierKey(Event->key())) {
-    ShowModifiers(Storable(Event->modifiers()) | ModifierOfKey(Event->key()));
+    const Qt::KeyboardModifiers Held = Storable(Event->modifiers()) | ModifierOfKey(Event->key());
+    if (Held)
+      ShowModifiers(Held);
     Event->accept();
     return;
   }
@@ -148,9 +172,17 @@ void THotKeyEdit::keyReleaseEvent(QKeyEvent* Event)
   Event->accept();
 }
 
+void THotKeyEdit::focusInEvent(QFocusEvent* Event)
+{
+  // The program's own global keys would otherwise take the very keys the user types here.
+  PauseGlobalKeys(true);
+  QLineEdit::focusInEvent(Event);
+}
+
 void THotKeyEdit::focusOutEvent(QFocusEvent* Event)
 {
   ShowValue();
+  ResumeGlobalKeysUnlessRecording();
   QLineEdit::focusOutEvent(Event);
 }
 

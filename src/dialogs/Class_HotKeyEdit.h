@@ -1,8 +1,10 @@
 #pragma once
 // A field that records one global hot key the way the system's hot-key control does: the keys
-// pressed while it has the focus become the shortcut. A key without Ctrl or Alt (alone or with
-// Shift) is taken with Alt added, so no plain typing key can become a system-wide hot key;
-// Space, Backspace and Delete clear the field to no hot key.
+// pressed while it has the focus become the shortcut. It holds and shows exactly the key that
+// is registered (RegisteredShortCut): Shift is left out, and a key without Ctrl or Alt is taken
+// with Alt added, so no plain typing key can become a system-wide hot key. Space, Backspace and
+// Delete clear the field to no hot key. While a field has the focus, the program's global keys
+// are paused so that they reach it.
 
 #include "platform/ShortCut.h"
 
@@ -13,6 +15,9 @@ class THotKeyEdit : public QLineEdit {
 
 public:
   explicit THotKeyEdit(QWidget* Parent = nullptr);
+  ~THotKeyEdit() override;
+  THotKeyEdit(const THotKeyEdit&) = delete;
+  THotKeyEdit& operator=(const THotKeyEdit&) = delete;
 
   TShortCut ShortCut() const { return FShortCut; }
   // Shows the value; the change signal is not sent.
@@ -32,6 +37,7 @@ protected:
   bool event(QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void keyReleaseEvent(QKeyEvent* Event) override;
+  void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
 

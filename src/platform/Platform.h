@@ -107,6 +107,11 @@ public:
   // Where a key is bound after Register has returned (the desktop portal), a key the system
   // then refuses is reported here, on the main thread.
   virtual void SetRefusedHandler(std::function<void(int Id)> Handler) { (void)Handler; }
+  // While paused the keys are let go, so that a window of this program can record them as
+  // typed (the hot key fields); Register still checks a key and keeps it for the resume. A key
+  // that another program took meanwhile is reported to the refused handler when resumed. Where
+  // the desktop holds the binding (the portal), there is nothing to let go.
+  virtual void SetPaused(bool Paused) { (void)Paused; }
 };
 
 // The log-on auto-start entry. Writes (AutoRun) or deletes the entry that starts ExePath at

@@ -8,3 +8,16 @@ using TShortCut = uint16_t;
 inline constexpr TShortCut scShift = 0x2000;
 inline constexpr TShortCut scCtrl = 0x4000;
 inline constexpr TShortCut scAlt = 0x8000;
+
+// The key a stored value stands for on the system: Shift is not part of a global hot key, and a
+// key left with neither Ctrl nor Alt takes Alt, so no plain typing key is ever taken from every
+// program. The settings' fields show and store this form.
+constexpr TShortCut RegisteredShortCut(TShortCut Value)
+{
+  if (Value == 0)
+    return 0;
+  TShortCut Key = TShortCut(Value & ~scShift);
+  if (!(Key & (scCtrl | scAlt)))
+    Key = TShortCut(Key | scAlt);
+  return Key;
+}

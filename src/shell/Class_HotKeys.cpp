@@ -46,9 +46,9 @@ bool THotKeys::SetHotKey(TShortCut ShortCut, const std::string& Name)
   if (!S || It->Id < 0)
     return ShortCut == 0;
   S->Unregister(It->Id);
+  ShortCut = RegisteredShortCut(ShortCut);
   if (ShortCut == 0)
     return true;
-  // Shift is not passed on: the key registers as its Ctrl/Alt combination.
   unsigned Mods = 0;
   if (ShortCut & scAlt)
     Mods |= IGlobalHotKeys::ModAlt;
@@ -82,5 +82,5 @@ int THotKeys::IdAt(int Index) const
 
 std::string THotKeys::ShortCutText(TShortCut ShortCut)
 {
-  return ::ShortCutText(ShortCut);
+  return ::ShortCutText(RegisteredShortCut(ShortCut));
 }

@@ -128,6 +128,9 @@ void TFrmMain::HandleNotice(int Code, const std::string& Detail)
 
 void TFrmMain::RegisterHotKeys()
 {
+  // All are let go first, so that keys swapped between two commands do not meet themselves.
+  for (const char* Name : HotKeyNames)
+    FHotKeys->SetHotKey(0, Name);
   bool Failed[3] = {};
   for (int I = 0; I < 3; ++I)
     Failed[I] = !FHotKeys->SetHotKey(HotKeyOf(I), HotKeyNames[I]);

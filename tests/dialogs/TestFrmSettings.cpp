@@ -498,11 +498,11 @@ private slots:
     const int Start = scAlt | 0x79; // Alt+F10
     QTest::addRow("plain key takes Alt") << int(Qt::Key_A) << 0 << (scAlt | 0x41);
     QTest::addRow("Shift alone takes Alt")
-        << int(Qt::Key_A) << int(Qt::ShiftModifier) << (scAlt | scShift | 0x41);
+        << int(Qt::Key_A) << int(Qt::ShiftModifier) << (scAlt | 0x41);
     QTest::addRow("Ctrl") << int(Qt::Key_F5) << int(Qt::ControlModifier) << (scCtrl | 0x74);
     QTest::addRow("Ctrl+Alt+Shift")
         << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)
-        << (scCtrl | scAlt | scShift | 0x5A);
+        << (scCtrl | scAlt | 0x5A);
     QTest::addRow("Space clears") << int(Qt::Key_Space) << 0 << 0;
     QTest::addRow("Backspace clears") << int(Qt::Key_Backspace) << 0 << 0;
     QTest::addRow("Delete clears") << int(Qt::Key_Delete) << int(Qt::ControlModifier) << 0;

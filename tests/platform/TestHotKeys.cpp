@@ -1,11 +1,15 @@
-// THotKeys over the in-memory hot-key service, the key tables and the screen-mode filter.
+// THotKeys over the in-memory hot-key service, the hot key field against what it registers, the
+// key tables and the screen-mode filter.
 
+#include "dialogs/Class_HotKeyEdit.h"
 #include "platform/Class_HotKeyIds.h"
 #include "platform/ScreenModes.h"
 #include "platform/VirtualKeys.h"
 #include "platform/fake/FakePlatform.h"
 #include "shell/Class_HotKeys.h"
 
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TShortCut)
@@ -24,6 +28,8 @@ private slots:
   void pressedKeyReachesCallback();
   void identifiersAreReusedAfterRelease();
   void screenModeFilter();
+  void fieldShowsTheRegisteredKey();
+  void fieldPausesTheProgramsKeys();
 
 private:
   TFakePlatform* Fake = nullptr;
@@ -34,16 +40,18 @@ void TestHotKeys::keyTable_data()
   QTest::addColumn<TShortCut>("ShortCut");
   QTest::addColumn<unsigned>("Keysym");
   QTest::addColumn<QString>("Text");
-  QTest::newRow("Alt+F10") << TShortCut(0x8079) << 0xFFC7u << "Alt+F10";
-  QTest::newRow("Alt+F12") << TShortCut(0x807B) << 0xFFC9u << "Alt+F12";
-  QTest::newRow("Ctrl+Shift+A") << TShortCut(0x6041) << 0x61u << "Ctrl+Shift+A";
-  QTest::newRow("Ctrl+Alt+7") << TShortCut(0xC037) << 0x37u << "Ctrl+Alt+7";
-  QTest::newRow("Alt+Left") << TShortCut(0x8025) << 0xFF51u << "Alt+Left";
-  QTest::newRow("Ctrl+Num 5") << TShortCut(0x4065) << 0xFFB5u << "Ctrl+Num+5";
-  QTest::newRow("Ctrl+Delete") << TShortCut(0x402E) << 0xFFFFu << "Ctrl+Del";
-  QTest::newRow("F24") << TShortCut(0x0087) << 0xFFD5u << "F24";
-  QTest::newRow("none") << TShortCut(0) << 0u << "";
-  QTest::newRow("unknown key") << TShortCut(0x80FF) << 0u << "";
+  QTest::addColumn<QString>("Registered"); // the key the system gets, named in balloons
+  QTest::newRow("Alt+F10") << TShortCut(0x8079) << 0xFFC7u << "Alt+F10" << "Alt+F10";
+  QTest::newRow("Alt+F12") << TShortCut(0x807B) << 0xFFC9u << "Alt+F12" << "Alt+F12";
+  QTest::newRow("Ctrl+Shift+A") << TShortCut(0x6041) << 0x61u << "Ctrl+Shift+A" << "Ctrl+A";
+  QTest::newRow("Ctrl+Alt+7") << TShortCut(0xC037) << 0x37u << "Ctrl+Alt+7" << "Ctrl+Alt+7";
+  QTest::newRow("Alt+Left") << TShortCut(0x8025) << 0xFF51u << "Alt+Left" << "Alt+Left";
+  QTest::newRow("Ctrl+Num 5") << TShortCut(0x4065) << 0xFFB5u << "Ctrl+Num+5" << "Ctrl+Num+5";
+  QTest::newRow("Ctrl+Delete") << TShortCut(0x402E) << 0xFFFFu << "Ctrl+Del" << "Ctrl+Del";
+  QTest::newRow("F24") << TShortCut(0x0087) << 0xFFD5u << "F24" << "Alt+F24";
+  QTest::newRow("Shift+F24") << TShortCut(0x2087) << 0xFFD5u << "Shift+F24" << "Alt+F24";
+  QTest::newRow("none") << TShortCut(0) << 0u << "" << "";
+  QTest::newRow("unknown key") << TShortCut(0x80FF) << 0u << "" << "";
 }
 
 void TestHotKeys::keyTable()
@@ -51,10 +59,11 @@ void TestHotKeys::keyTable()
   QFETCH(TShortCut, ShortCut);
   QFETCH(unsigned, Keysym);
   QFETCH(QString, Text);
+  QFETCH(QString, Registered);
   const unsigned Vk = ShortCut & 0x1FFF;
   QCOMPARE(XKeysymOfVirtualKey(Vk), Keysym);
   QCOMPARE(QString::fromStdString(ShortCutText(ShortCut)), Text);
-  QCOMPARE(QString::fromStdString(THotKeys::ShortCutText(ShortCut)), Text);
+  QCOMPARE(QString::fromStdString(THotKeys::ShortCutText(ShortCut)), Registered);
   if (Keysym != 0) {
     QCOMPARE(VirtualKeyOfXKeysym(Keysym), Vk);
     QCOMPARE(ShortCutOfKeySequence(KeySequenceOfShortCut(ShortCut)), ShortCut);
@@ -189,5 +198,71 @@ void TestHotKeys::screenModeFilter()
   QCOMPARE(ScreenMenuModes(), Wide);
 }
 
-QTEST_GUILESS_MAIN(TestHotKeys)
+// Every modifier combination the field takes, typed and then registered: the field's text is the
+// text of the key the system got, built here from the registration alone.
+void TestHotKeys::fieldShowsTheRegisteredKey()
+{
+  const Qt::KeyboardModifiers Combinations[] = {
+      Qt::NoModifier,
+      Qt::ShiftModifier,
+      Qt::ControlModifier,
+      Qt::AltModifier,
+      Qt::ControlModifier | Qt::ShiftModifier,
+      Qt::AltModifier | Qt::ShiftModifier,
+      Qt::ControlModifier | Qt::AltModifier,
+      Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier};
+  THotKeyEdit Field;
+  Field.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&Field));
+  THotKeys Keys([](int) {});
+  for (Qt::Key Key : {Qt::Key_X, Qt::Key_F5, Qt::Key_7})
+    for (Qt::KeyboardModifiers Mods : Combinations) {
+      const QByteArray Case = QKeySequence(QKeyCombination(Mods, Key)).toString().toUtf8();
+      QTest::keyClick(&Field, Key, Mods);
+      QVERIFY2(Keys.SetHotKey(Field.ShortCut(), HotKeyNameChangeBG), Case);
+      const auto [SysMods, Vk] = Fake->FakeHotKeys->Registered.at(Keys.IdAt(0));
+      Qt::KeyboardModifiers Shown;
+      if (SysMods & IGlobalHotKeys::ModControl)
+        Shown |= Qt::ControlModifier;
+      if (SysMods & IGlobalHotKeys::ModAlt)
+        Shown |= Qt::AltModifier;
+      QVERIFY2(Shown != Qt::NoModifier, Case); // never a plain typing key
+      const QKeySequence Registered(QKeyCombination(Shown, QtKeyOfVirtualKey(Vk).key()));
+      QCOMPARE(Field.text(), Registered.toString(QKeySequence::NativeText));
+      QCOMPARE(QString::fromStdString(THotKeys::ShortCutText(Field.ShortCut())), Field.text());
+    }
+  // A stored key with Shift, as an older file may hold it, shows as registered too.
+  Field.SetShortCut(scCtrl | scShift | 0x42);
+  QCOMPARE(Field.text(), QKeySequence(Qt::CTRL | Qt::Key_B).toString(QKeySequence::NativeText));
+  Keys.RemoveAll();
+}
+
+// While any field has the focus the program's own keys are let go, so that typing one of them
+// records it instead of running it; they come back once the focus is elsewhere.
+void TestHotKeys::fieldPausesTheProgramsKeys()
+{
+  QWidget Window;
+  auto* First = new THotKeyEdit(&Window);
+  auto* Second = new THotKeyEdit(&Window);
+  auto* Other = new QLineEdit(&Window);
+  Window.setLayout(new QVBoxLayout);
+  for (QWidget* W : std::initializer_list<QWidget*>{First, Second, Other})
+    Window.layout()->addWidget(W);
+  Window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&Window));
+  auto& Keys = *Fake->FakeHotKeys;
+  First->setFocus();
+  QTRY_VERIFY(Keys.Paused);
+  Second->setFocus(); // from field to field: still let go once the focus settles
+  QTest::qWait(50);
+  QVERIFY(Keys.Paused);
+  Other->setFocus();
+  QTRY_VERIFY(!Keys.Paused);
+  Second->setFocus();
+  QTRY_VERIFY(Keys.Paused);
+  delete Second; // a field that goes while it has the focus gives the keys back
+  QTRY_VERIFY(!Keys.Paused);
+}
+
+QTEST_MAIN(TestHotKeys)
 #include "TestHotKeys.moc"

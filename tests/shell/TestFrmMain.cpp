@@ -529,6 +529,17 @@ void TestFrmMain::refusedHotKeysShowOneBalloon()
   QCOMPARE(Spy[0][0].toString(), QStringLiteral("Hot keys"));
   QCOMPARE(Spy[0][1].toString(), QStringLiteral("[][][Fav: Alt+F10\r\n]"));
   QCOMPARE(Spy[0][2].toInt(), 3);
+
+  // Keys swapped between two commands are taken without a refusal.
+  Settings->SetHotFavBG(0x807B);
+  Form->RegisterHotKeys();
+  const TShortCut Change = Settings->HotChangeBG();
+  Settings->SetHotChangeBG(Settings->HotClearBG());
+  Settings->SetHotClearBG(Change);
+  Form->RegisterHotKeys();
+  QCOMPARE(Spy.size(), 1);
+  QCOMPARE(FPlatform->FakeHotKeys->Registered.at(IdOf(*FPlatform->FakeHotKeys, HotKeyNameClearBG)),
+           std::make_pair(IGlobalHotKeys::ModAlt, unsigned(Change & 0xFF)));
 }
 
 void TestFrmMain::logOnEntryWrittenAtExit()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the settings dialog, opened from the tray menu and worked with the keyboard,
-# changes the running program: a 5-second interval changes the background by itself, and a
-# calendar style chosen later is drawn onto the current background at once.
+# changes the running program: a 5-second interval changes the background by itself, a
+# calendar style chosen later is drawn onto the current background at once, and a hot key field
+# records the program's own hot key instead of running it.
 # Usage: e2e_settings.sh BIN_DIR OUT_DIR
 set -euo pipefail
 BIN=$1
@@ -71,6 +72,19 @@ xdotool key --delay 150 Right Right Right Tab Down Return
 wait_for '[[ -z $(window "Settings") ]]' 10 || fail "OK did not close the dialog"
 wait_for 'changed_since $WORK/before-calendar.bmp' 10 || fail "the calendar style changed nothing"
 xwd -root -silent | convert xwd:- "$OUT/settings-applied.png" 2>/dev/null || true
+
+# Hotkeys page: the program's own clear key (Alt+F11), typed into the change key's field, is
+# recorded there instead of clearing the background; the clear key is then emptied. Once the
+# dialog is gone the keys are the program's again: Alt+F11 now changes the background.
+open_settings
+xdotool key --delay 150 Right Right Right Right Tab alt+F11 Tab space Return
+wait_for '[[ -z $(window "Settings") ]]' 10 || fail "OK did not close the dialog"
+[[ $(setting HotChangeBG) == 32890 ]] || fail "the field did not record Alt+F11: HotChangeBG is $(setting HotChangeBG)"
+[[ $(setting HotClearBG) == 0 ]] || fail "HotClearBG is $(setting HotClearBG)"
+sleep 1
+cp "$PROG/$USER/bg.bmp" "$WORK/before-hotkey.bmp"
+xdotool key alt+F11
+wait_for 'changed_since $WORK/before-hotkey.bmp' 10 || fail "Alt+F11 did not change the background"
 
 kill -TERM "$APP"
 wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "SIGTERM did not end the program"

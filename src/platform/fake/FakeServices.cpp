@@ -16,7 +16,7 @@ bool TFakeHotKeys::Register(int Id, unsigned Modifiers, unsigned VirtualKey)
 
 bool TFakeHotKeys::Press(int Id)
 {
-  if (!Registered.count(Id))
+  if (Paused || !Registered.count(Id))
     return false;
   if (Handler)
     Handler(Id);

@@ -15,13 +15,15 @@ public:
   bool Register(int Id, unsigned Modifiers, unsigned VirtualKey) override;
   void Unregister(int Id) override { Registered.erase(Id); }
   void SetPressedHandler(std::function<void(int Id)> H) override { Handler = std::move(H); }
-  // Presses the key registered under Id; false when none is.
+  void SetPaused(bool P) override { Paused = P; }
+  // Presses the key registered under Id; false when none is or the keys are paused.
   bool Press(int Id);
 
   THotKeyIds Ids;
   std::map<int, std::pair<unsigned, unsigned>> Registered; // Id -> (modifiers, virtual key)
   std::vector<std::pair<unsigned, unsigned>> Taken;        // keys "another program" holds
   std::function<void(int Id)> Handler;
+  bool Paused = false;
 };
 
 struct TAutoRunCall {

@@ -159,6 +159,8 @@ bool TX11HotKeys::Register(int Id, unsigned Modifiers, unsigned VirtualKey)
       return false;
   if (!GrabAll(G))
     return false;
+  if (FPaused)
+    UngrabAll(G); // the key is free: it is taken for good when the pause ends
   FGrabs[Id] = G;
   // Waiting for the replies may have queued events that the socket will not announce again.
   QMetaObject::invokeMethod(this, &TX11HotKeys::DispatchEvents, Qt::QueuedConnection);
@@ -170,8 +172,37 @@ void TX11HotKeys::Unregister(int Id)
   auto It = FGrabs.find(Id);
   if (It == FGrabs.end())
     return;
-  UngrabAll(It->second);
+  if (!FPaused)
+    UngrabAll(It->second);
   FGrabs.erase(It);
+}
+
+void TX11HotKeys::SetRefusedHandler(std::function<void(int Id)> Handler)
+{
+  FRefused = std::move(Handler);
+}
+
+void TX11HotKeys::SetPaused(bool Paused)
+{
+  if (Paused == FPaused || !FConnection)
+    return;
+  FPaused = Paused;
+  if (Paused) {
+    for (const auto& [Id, G] : FGrabs)
+      UngrabAll(G);
+    return;
+  }
+  std::vector<int> Lost;
+  for (const auto& [Id, G] : FGrabs)
+    if (!GrabAll(G))
+      Lost.push_back(Id);
+  for (int Id : Lost) {
+    FGrabs.erase(Id);
+    // Reported from the event loop: the caller may be in the middle of a focus change.
+    QMetaObject::invokeMethod(
+        this, [this, Id] { if (FRefused) FRefused(Id); }, Qt::QueuedConnection);
+  }
+  QMetaObject::invokeMethod(this, &TX11HotKeys::DispatchEvents, Qt::QueuedConnection);
 }
 
 void TX11HotKeys::DispatchEvents()

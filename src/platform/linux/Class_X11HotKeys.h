@@ -25,6 +25,8 @@ public:
   bool Register(int Id, unsigned Modifiers, unsigned VirtualKey) override;
   void Unregister(int Id) override;
   void SetPressedHandler(std::function<void(int Id)> Handler) override;
+  void SetRefusedHandler(std::function<void(int Id)> Handler) override;
+  void SetPaused(bool Paused) override;
 
 private:
   struct TGrab {
@@ -41,6 +43,8 @@ private:
 
   THotKeyIds FIds;
   std::function<void(int Id)> FHandler;
+  std::function<void(int Id)> FRefused;
+  bool FPaused = false;
   xcb_connection_t* FConnection = nullptr;
   xcb_window_t FRoot = 0;
   uint16_t FAltMask = XCB_MOD_MASK_1;

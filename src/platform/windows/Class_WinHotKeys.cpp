@@ -43,13 +43,43 @@ bool TWinHotKeys::Register(int Id, unsigned Modifiers, unsigned VirtualKey)
     Mods |= MOD_ALT;
   if (Modifiers & ModControl)
     Mods |= MOD_CONTROL;
-  return FWindow && RegisterHotKey(FWindow, Id, Mods, VirtualKey);
+  if (!FWindow || !RegisterHotKey(FWindow, Id, Mods, VirtualKey))
+    return false;
+  if (FPaused)
+    UnregisterHotKey(FWindow, Id); // free until the pause ends
+  FKeys[Id] = {Mods, VirtualKey};
+  return true;
 }
 
 void TWinHotKeys::Unregister(int Id)
 {
-  if (FWindow)
+  if (FWindow && FKeys.erase(Id) && !FPaused)
     UnregisterHotKey(FWindow, Id);
+}
+
+void TWinHotKeys::SetRefusedHandler(std::function<void(int Id)> Handler)
+{
+  FRefused = std::move(Handler);
+}
+
+void TWinHotKeys::SetPaused(bool Paused)
+{
+  if (Paused == FPaused || !FWindow)
+    return;
+  FPaused = Paused;
+  for (auto It = FKeys.begin(); It != FKeys.end();) {
+    const int Id = It->first;
+    if (Paused) {
+      UnregisterHotKey(FWindow, Id);
+      ++It;
+    } else if (RegisterHotKey(FWindow, Id, It->second.first, It->second.second)) {
+      ++It;
+    } else {
+      It = FKeys.erase(It);
+      if (FRefused)
+        FRefused(Id);
+    }
+  }
 }
 
 void TWinHotKeys::SetPressedHandler(std::function<void(int Id)> Handler)

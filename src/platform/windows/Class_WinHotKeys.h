@@ -4,6 +4,8 @@
 
 #include "platform/Platform.h"
 
+#include <map>
+#include <utility>
 #include <windows.h>
 
 class TWinHotKeys : public IGlobalHotKeys {
@@ -18,10 +20,15 @@ public:
   bool Register(int Id, unsigned Modifiers, unsigned VirtualKey) override;
   void Unregister(int Id) override;
   void SetPressedHandler(std::function<void(int Id)> Handler) override;
+  void SetRefusedHandler(std::function<void(int Id)> Handler) override;
+  void SetPaused(bool Paused) override;
 
 private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
 
   HWND FWindow = nullptr;
   std::function<void(int Id)> FHandler;
+  std::function<void(int Id)> FRefused;
+  std::map<int, std::pair<UINT, UINT>> FKeys; // Id -> (modifiers, virtual key)
+  bool FPaused = false;
 };

@@ -154,6 +154,9 @@ void InitSharedState()
   BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
   MultiLan = std::make_unique<TMultiLan>();
   AddProgramMacros(*MultiLan);
+  // The first start speaks the system's language, if a file for it is shipped.
+  if (Settings->FirstTimeRunning())
+    Settings->SetLanguage(SystemLanguage());
   MultiLan->LoadLanguage(LanguageFilePath(Settings->Language()));
 }
 

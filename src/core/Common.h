@@ -71,6 +71,9 @@ std::string LanguageFilePath(const std::string& Name);
 std::string CalStylePath(const std::string& Name); // empty for an empty name
 int PictureKind(std::string_view FileName);        // 0 JPEG, 1 BMP, 2 GIF, 3 PNG, -1 other
 std::vector<std::string> ListLanguages();          // sorted, case-insensitive, no duplicates
+// The language file whose locale matches the system's user interface languages first; English
+// when none does.
+std::string SystemLanguage();
 std::vector<std::string> ListCalStyles();
 std::string LangText(const std::string& Key);
 bool LoadPreview(int BoxWidth, int BoxHeight, const std::string& FileName, bool FixedSize,

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 
 namespace {
@@ -109,6 +110,26 @@ int PictureKind(std::string_view FileName)
 std::vector<std::string> ListLanguages()
 {
   return ListProgramFiles("languages", ".lan");
+}
+
+std::string SystemLanguage()
+{
+  const std::vector<std::string> Names = ListLanguages();
+  std::vector<std::string> Locales;
+  for (const std::string& Name : Names)
+    Locales.push_back(LowerAZ(TMultiLan::ReadInfo(LanguageFilePath(Name)).Locale));
+  // "de-AT" matches a file for "de_AT" first, then one for "de".
+  for (const QString& Ui : QLocale::system().uiLanguages()) {
+    const std::string Code = LowerAZ(Ui.toStdString());
+    for (const std::string& Wanted : {Code, Code.substr(0, Code.find_first_of("-_"))})
+      for (size_t I = 0; I < Names.size(); ++I) {
+        std::string Locale = Locales[I];
+        std::replace(Locale.begin(), Locale.end(), '_', '-');
+        if (!Locale.empty() && Locale == Wanted)
+          return Names[I];
+      }
+  }
+  return "English";
 }
 
 std::vector<std::string> ListCalStyles()

@@ -50,7 +50,8 @@ static void EnsureResources()
 }
 
 namespace {
-const QSize DesignSize(526, 371);
+// Room for the longest of the shipped languages, so the window keeps its size when one is chosen.
+const QSize DesignSize(640, 371);
 // Pictures of the main window's image list: the six tabs, and the folders of the list.
 constexpr std::array<int, 6> TabImages = {14, 23, 13, 8, 4, 5};
 constexpr int FolderImage = 14;
@@ -275,8 +276,10 @@ void TFrmSettings::FormCreate()
     for (const std::string& Style : ListCalStyles())
       FUi->CmbCalStyle->addItem(Qt8(Style));
     const QSignalBlocker Languages(FUi->CmbLanguage);
+    // Each language by its own name; the file's name is what the settings keep.
     for (const std::string& Language : ListLanguages())
-      FUi->CmbLanguage->addItem(Qt8(Language));
+      FUi->CmbLanguage->addItem(Qt8(TMultiLan::ReadInfo(LanguageFilePath(Language)).Title),
+                                Qt8(Language));
   }
 
   SetRowCount(FWorkFolders->Count());
@@ -340,7 +343,7 @@ void TFrmSettings::FormCreate()
     const QSignalBlocker Languages(FUi->CmbLanguage);
     int Language = -1;
     for (int N = 0; N < FUi->CmbLanguage->count() && Language < 0; ++N)
-      if (SameTextAZ(Std(FUi->CmbLanguage->itemText(N)), Settings->Language()))
+      if (SameTextAZ(Std(FUi->CmbLanguage->itemData(N).toString()), Settings->Language()))
         Language = N;
     FUi->CmbLanguage->setCurrentIndex(Language);
     // A saved language whose file is gone stays the choice, shown by name, until another one
@@ -737,7 +740,7 @@ void TFrmSettings::ChkAutoRunClick()
 
 void TFrmSettings::CmbLanguageChange()
 {
-  SwitchLanguage(Std(FUi->CmbLanguage->currentText()));
+  SwitchLanguage(Std(FUi->CmbLanguage->currentData().toString()));
 }
 
 void TFrmSettings::BitBtnUpdatesClick()
@@ -823,8 +826,9 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetAutoRun(FUi->ChkAutoRun->isChecked());
   Settings->SetAutoExit(FUi->ChkAutoExit->isChecked());
   Settings->SetRecentListMax(SpinValue(FUi->SpinRecent));
-  Settings->SetLanguage(FUi->CmbLanguage->currentIndex() >= 0 ? Std(FUi->CmbLanguage->currentText())
-                                                              : Std(FSavedLanguage));
+  Settings->SetLanguage(FUi->CmbLanguage->currentIndex() >= 0
+                            ? Std(FUi->CmbLanguage->currentData().toString())
+                            : Std(FSavedLanguage));
 
   // Applied is kept: on disk at once, whatever ends the program later.
   SaveSharedState(sfAll);

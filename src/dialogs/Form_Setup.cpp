@@ -7,6 +7,7 @@
 #include "data/TextUtil.h"
 #include "dialogs/Form_Folder.h"
 #include "dialogs/SetupPictures.h"
+#include "lang/Class_MultiLan.h"
 #include "lang/StringRes.h"
 #include "ui/Class_IdleUpdater.h"
 #include "ui_Form_Setup.h"
@@ -74,8 +75,11 @@ TFrmSetup::TFrmSetup() : FUi(std::make_unique<Ui::TFrmSetup>())
   // Filling the controls is no choice of the user: nothing is written back.
   {
     const QSignalBlocker Blocker(FUi->ListBoxLanguage);
+    // Each language by its own name; the file's name is what the settings keep.
     for (const std::string& Name : ListLanguages()) {
-      FUi->ListBoxLanguage->addItem(ToQt(Name));
+      auto* Item = new QListWidgetItem(ToQt(TMultiLan::ReadInfo(LanguageFilePath(Name)).Title),
+                                       FUi->ListBoxLanguage);
+      Item->setData(Qt::UserRole, ToQt(Name));
       if (SameTextAZ(Name, Settings->Language()))
         FUi->ListBoxLanguage->setCurrentRow(FUi->ListBoxLanguage->count() - 1);
     }
@@ -146,7 +150,7 @@ void TFrmSetup::ListBoxLanguageClick()
   const QListWidgetItem* Item = FUi->ListBoxLanguage->currentItem();
   if (!Item || !Item->isSelected())
     return;
-  const std::string Name = Item->text().toStdString();
+  const std::string Name = Item->data(Qt::UserRole).toString().toStdString();
   if (SameTextAZ(Name, Settings->Language()))
     return;
   Settings->SetLanguage(Name);

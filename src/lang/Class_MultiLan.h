@@ -2,24 +2,39 @@
 // The loaded language: its message texts, the macros expanded in every text taken from the
 // file, and the translation of forms (captions, hints, entries, column titles and the font).
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QObject;
+class QTranslator;
 class QWidget;
+
+// What a language file says of itself ([Info]): the language's own name ("Deutsch") and its
+// ISO 639 code ("de"), which also picks Qt's translation of its standard buttons and key names.
+struct TLanguageInfo {
+  std::string Title;
+  std::string Locale;
+};
 
 class TMultiLan {
 public:
   using TPairs = std::vector<std::pair<std::string, std::string>>;
 
-  TMultiLan() = default;
+  TMultiLan();
+  ~TMultiLan();
+  TMultiLan(const TMultiLan&) = delete;
+  TMultiLan& operator=(const TMultiLan&) = delete;
 
   // Appends a macro; macros are expanded in the order they were added.
   void AddMacro(const std::string& Name, const std::string& Value);
   // Reads the "Strings" section of a language file. A file that cannot be read gives the English
-  // texts built into the program, and MissingFile() names it until the next load.
+  // texts built into the program, and MissingFile() names it until the next load. Qt's own texts
+  // (standard buttons, key names) follow, where Qt ships a translation for the language.
   void LoadLanguage(const std::string& FileName);
+  // The [Info] of a file without loading it; the title is the file's name when it gives none.
+  static TLanguageInfo ReadInfo(const std::string& FileName);
   const std::string& MissingFile() const { return FMissingFile; }
   // The built-in English language file (a Qt resource path).
   static std::string FallbackFileName();
@@ -36,6 +51,7 @@ public:
 
   const std::string& FileName() const { return FFileName; }
   const std::string& LanguageName() const { return FLanguageName; }
+  const std::string& Locale() const { return FLocale; }
   const TPairs& Macros() const { return FMacros; }
   const TPairs& StringTable() const { return FStringTable; }
 
@@ -44,9 +60,13 @@ public:
   static constexpr int DefaultFontSize = 8;
 
 private:
+  void UseQtTranslation();
+
   std::string FFileName;
   std::string FLanguageName;
   std::string FMissingFile;
+  std::string FLocale;
+  std::unique_ptr<QTranslator> FQtTranslator;
   TPairs FMacros;
   TPairs FStringTable;
 };

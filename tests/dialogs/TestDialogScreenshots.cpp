@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -40,7 +42,15 @@ QString Described(const QWidget* W)
   return W->window()->metaObject()->className() + QStringLiteral("::") + W->objectName();
 }
 
-// A text that does not fit the room its widget has. Word-wrapped labels may grow downwards only.
+// A widget that its parents or overlapping siblings cut: a text there is not seen whole even
+// when the widget itself has room for it (a page laid out wider than the window shows).
+bool HiddenInPart(const QWidget* W)
+{
+  return W->visibleRegion() != QRegion(W->rect());
+}
+
+// A text that does not fit the room its widget has, or that is not all in sight. Word-wrapped
+// labels may grow downwards only. Check boxes, radio buttons, push buttons and link labels alike.
 QStringList ClippedTexts(const QWidget* Page)
 {
   QStringList Clipped;
@@ -49,13 +59,14 @@ QStringList ClippedTexts(const QWidget* Page)
       continue;
     const bool Fits = L->wordWrap() ? L->height() >= L->heightForWidth(L->width())
                                     : L->width() >= L->minimumSizeHint().width();
-    if (!Fits)
+    if (!Fits || HiddenInPart(L))
       Clipped << Described(L) + QStringLiteral(" \"") + L->text() + QLatin1Char('"');
   }
   for (const QAbstractButton* B : Page->findChildren<QAbstractButton*>()) {
     if (!B->isVisible() || B->text().isEmpty())
       continue;
-    if (B->width() < B->sizeHint().width() || B->height() < B->minimumSizeHint().height())
+    if (B->width() < B->sizeHint().width() || B->height() < B->minimumSizeHint().height() ||
+        HiddenInPart(B))
       Clipped << Described(B) + QStringLiteral(" \"") + B->text() + QLatin1Char('"');
   }
   for (const QGroupBox* G : Page->findChildren<QGroupBox*>())
@@ -123,6 +134,55 @@ private slots:
                 .arg(OutDir, QLatin1String(Dialogs[Dialog].Name), Suffix, Language)));
       }
     }
+  }
+
+  // Qt's own texts follow the language: a question's buttons and the names of keys.
+  void qtTextsInEveryLanguage_data()
+  {
+    QTest::addColumn<QString>("Language");
+    QTest::addColumn<QString>("Yes");
+    QTest::addColumn<QString>("No");
+    QTest::addColumn<QString>("Keys");
+    QTest::addRow("English") << "English"
+                             << "&Yes"
+                             << "&No"
+                             << "Ctrl+Shift+Q";
+    QTest::addRow("French") << "French"
+                            << "&Oui"
+                            << "&Non"
+                            << "Ctrl+Maj+Q";
+    QTest::addRow("German") << "German"
+                            << "&Ja"
+                            << "&Nein"
+                            << "Strg+Umschalt+Q";
+  }
+
+  void qtTextsInEveryLanguage()
+  {
+    QFETCH(QString, Language);
+    TSharedObjects Shared;
+    AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    SwitchLanguage(Language.toStdString());
+    QFETCH(QString, Keys);
+    QCOMPARE(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q).toString(QKeySequence::NativeText),
+             Keys);
+    QStringList Buttons;
+    QTimer::singleShot(200, [&] {
+      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!Box)
+        return;
+      for (QMessageBox::StandardButton B : {QMessageBox::Yes, QMessageBox::No})
+        if (QAbstractButton* Button = Box->button(B))
+          Buttons << Button->text();
+      const QString OutDir = qEnvironmentVariable("WENDELO_SCREENSHOTS");
+      if (!OutDir.isEmpty())
+        Box->grab().save(QStringLiteral("%1/Question-%2.png").arg(OutDir, Language));
+      Box->reject();
+    });
+    AskYesNo("Keep this resolution?", {}, true);
+    QFETCH(QString, Yes);
+    QFETCH(QString, No);
+    QCOMPARE(Buttons, QStringList({Yes, No}));
   }
 };
 

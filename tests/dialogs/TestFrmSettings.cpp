@@ -543,7 +543,7 @@ private slots:
     const QString EnglishAbout = About.windowTitle();
     auto Form = NewForm();
     const QString EnglishTitle = Form->windowTitle();
-    Choose(Child<QComboBox>(Form.get(), "CmbLanguage"), QStringLiteral("German"));
+    Choose(Child<QComboBox>(Form.get(), "CmbLanguage"), QStringLiteral("Deutsch"));
     QCOMPARE(MultiLan->LanguageName(), std::string("German"));
     QVERIFY(About.windowTitle() != EnglishAbout);
     QVERIFY(Form->windowTitle() != EnglishTitle);
@@ -734,7 +734,7 @@ private slots:
     const TSettings Before = *Settings;
     auto Form = NewForm(false);
     QCOMPARE(Child<QComboBox>(Form.get(), "CmbCalStyle")->currentIndex(), -1); // shown by name
-    QCOMPARE(Child<QComboBox>(Form.get(), "CmbLanguage")->currentText(), QStringLiteral("German"));
+    QCOMPARE(Child<QComboBox>(Form.get(), "CmbLanguage")->currentText(), QStringLiteral("Deutsch"));
     QCOMPARE(Child<THotKeyEdit>(Form.get(), "HotKeyClear")->text(), QStringLiteral("(None)"));
     QVERIFY(FShown.empty());
     QVERIFY(Child<QRadioButton>(Form.get(), "RdMonitorsItem1")->isChecked());

@@ -304,7 +304,7 @@ void TestFrmSetup::languageSwitchesLive()
   TFrmSetup Form;
   Form.show();
   auto* Languages = Child<QListWidget>(&Form, "ListBoxLanguage");
-  QCOMPARE(Rows(Languages), QStringList({"English", "French", "German"}));
+  QCOMPARE(Rows(Languages), QStringList({"English", "Français", "Deutsch"}));
   QCOMPARE(Languages->currentItem()->text(), QStringLiteral("English"));
   QCOMPARE(Child<QPushButton>(&Form, "BitBtnNext")->text(), QStringLiteral("Next"));
 

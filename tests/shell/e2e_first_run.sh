@@ -2,7 +2,8 @@
 # End to end: a first start with no data folder shows the getting-started wizard; walking it to
 # Finish with the keyboard, adding a folder through the folder dialog and its picker, changes the
 # background at once in each of the four change modes, and leaves a folder list that the next
-# start uses to change the background, even when the program is killed right after Finish.
+# start uses to change the background, even when the program is killed right after Finish. A
+# first start in a French or German session opens the wizard in that language.
 # Usage: e2e_first_run.sh BIN_DIR OUT_DIR
 set -euo pipefail
 BIN=$1
@@ -11,6 +12,9 @@ WORK=$(mktemp -d)
 USER=$(id -un) SCREEN=1280x1024x24
 . "$(dirname "$0")/tray-session.sh"
 export QT_LOGGING_RULES="wendelo.notice.debug=true"
+# The walk below reads English titles, whatever the machine's own language is.
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
 fail() {
   echo "FAIL: $*" >&2
   xwd -root -silent | convert xwd:- "$OUT/e2e-first-run-failed.png" 2>/dev/null || true
@@ -81,4 +85,20 @@ PIDS+=($APP)
 wait_for '[[ -f $PROG/$USER/bg.bmp ]]' 20 || fail "the next start made no background"
 sleep 1
 [[ -z $(window "Getting Started") ]] || fail "the wizard opened again"
+timeout 30 "$PROG/wendelo" --quit || fail "--quit failed"
+wait "$APP" 2>/dev/null || true
+
+# A first start speaks the session's language.
+for case in "fr_FR.UTF-8:assistant de d:French" "de_DE.UTF-8:Ersteinrichtung:German"; do
+  IFS=: read -r locale title language <<<"$case"
+  rm -rf "${PROG:?}/$USER"
+  LANG=$locale "$PROG/wendelo" >"$WORK/log3" 2>&1 &
+  APP=$!
+  PIDS+=($APP)
+  wait_for '[[ -n $(window "$title") ]]' 20 || fail "LANG=$locale: no wizard titled \"$title\""
+  xwd -root -silent | convert xwd:- "$OUT/first-run-$language.png" 2>/dev/null || true
+  timeout 30 "$PROG/wendelo" --quit || fail "--quit failed"
+  wait "$APP" 2>/dev/null || true
+  grep -aq "Language = '$language'" "$PROG/$USER/settings.cfg" || fail "LANG=$locale: $language not stored"
+done
 echo "e2e first run: passed"

@@ -287,6 +287,35 @@ private slots:
     QCOMPARE(M->GetString("S_NONE"), std::string("x"));
   }
 
+  // The [Info] a language list shows: its own name, and a locale code that may become part of a
+  // file name only when it is one.
+  void InfoOfAFile_data()
+  {
+    QTest::addColumn<QByteArray>("Info");
+    QTest::addColumn<QString>("Title");
+    QTest::addColumn<QString>("Locale");
+    QTest::newRow("both") << QByteArray("Name=Français\nLocale=fr") << "Français" << "fr";
+    QTest::newRow("region") << QByteArray("Name=Português\nLocale=pt_BR") << "Português"
+                            << "pt_BR";
+    QTest::newRow("no name") << QByteArray("Locale=de") << "Info" << "de";
+    QTest::newRow("a path") << QByteArray("Name=X\nLocale=../../tmp/evil") << "X" << "";
+    QTest::newRow("too long") << QByteArray("Locale=abcdefghijk") << "Info" << "";
+  }
+
+  void InfoOfAFile()
+  {
+    QFETCH(QByteArray, Info);
+    QFETCH(QString, Title);
+    QFETCH(QString, Locale);
+    WriteBytes(Dir.filePath(QStringLiteral("Info.lan")), "[Info]\n" + Info + "\n[Strings]\n");
+    const TLanguageInfo Read = TMultiLan::ReadInfo(FilePath("Info.lan"));
+    QCOMPARE(QString::fromStdString(Read.Title), Title);
+    QCOMPARE(QString::fromStdString(Read.Locale), Locale);
+    auto M = NewMultiLan();
+    M->LoadLanguage(FilePath("Info.lan"));
+    QCOMPARE(QString::fromStdString(M->Locale()), Locale);
+  }
+
   void ExpandsMacrosInOrder_data()
   {
     QTest::addColumn<QString>("Text");

@@ -29,13 +29,16 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 // The resources live in the static library; referencing their initializers keeps them in the
@@ -66,9 +69,6 @@ constexpr int RowPictureGap = 2;
 const char* const HelpTopic = "::/settings.htm";
 // The calendar preview: a strip of sample desktop, the style placed at fixed fractions of it.
 const char* const SampleDesktopPicture = ":/icons/settings/calbg.svg";
-const QSize SampleDesktopSize(453, 101);
-constexpr double PreviewCalX = 0.2;
-constexpr double PreviewCalY = 0.1;
 const char* const PreviewText = "Test Background";
 constexpr int CustomTextLength = 30;
 const QSize FavPreviewSize(196, 147);
@@ -175,14 +175,26 @@ std::string DateText(int DayNumber)
   return Buffer;
 }
 
-QImage SampleDesktop()
+// The sample desktop drawn at the size asked for (it is a vector picture).
+QImage SampleDesktop(QSize Size)
 {
-  QImage Desk(QString::fromLatin1(SampleDesktopPicture));
-  if (Desk.size() != SampleDesktopSize) {
-    Desk = QImage(SampleDesktopSize, QImage::Format_RGB32);
+  QImageReader Reader(QString::fromLatin1(SampleDesktopPicture));
+  Reader.setScaledSize(Size);
+  QImage Desk = Reader.read();
+  if (Desk.size() != Size) {
+    Desk = QImage(Size, QImage::Format_RGB32);
     Desk.fill(QColor(0x3a, 0x6e, 0xa5));
   }
   return Desk.convertToFormat(QImage::Format_RGB32);
+}
+
+// A desktop of the preview's proportions that holds the whole style with a margin around it:
+// the preview is that desktop scaled down to its room.
+QSize PreviewDesktopSize(QSize Room, QSize Style)
+{
+  const double Scale =
+      std::max({1.0, Style.width() * 1.2 / Room.width(), Style.height() * 1.2 / Room.height()});
+  return {int(std::lround(Room.width() * Scale)), int(std::lround(Room.height() * Scale))};
 }
 } // namespace
 
@@ -655,6 +667,13 @@ void TFrmSettings::LblLinkToHotkeyClick()
 void TFrmSettings::TrackOpacityChange()
 {
   FUi->LblOpacity->setText(QString::asprintf("%.1f%%", FUi->TrackOpacity->value() * 100.0 / 255));
+  if (CalPreviewShown()) {
+    try {
+      DrawCalPreview();
+    } catch (const std::exception&) {
+      ShowNoCalPreview(false, {});
+    }
+  }
 }
 
 void TFrmSettings::EdtCustomTextEnter()
@@ -685,16 +704,26 @@ void TFrmSettings::ChangeCalPreview()
         FUi->RdCustomText->isChecked() ? Std(FUi->EdtCustomText->text()) : PreviewText;
     Path = CalStylePath(Std(FUi->CmbCalStyle->currentText()));
     FPreviewCalendar->LoadFromFile(Path);
-    QImage Desk = SampleDesktop();
-    FPreviewCalendar->Draw(Desk, Text, PreviewCalX, PreviewCalY, FUi->TrackOpacity->value());
-    const QSize Room = FUi->ImgCal->size();
-    if (Desk.width() > Room.width() || Desk.height() > Room.height())
-      Desk = Desk.scaled(Room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    FUi->ImgCal->setPixmap(QPixmap::fromImage(Desk));
+    FPreviewText = Text;
+    DrawCalPreview();
   } catch (const std::exception&) {
     // During the filling the dialog is not shown yet: a bad saved style says nothing.
     ShowNoCalPreview(isVisible(), Path);
   }
+}
+
+// The whole style, centred on the sample desktop, at the opacity the slider gives now.
+void TFrmSettings::DrawCalPreview()
+{
+  const QSize Room = FUi->ImgCal->size();
+  const QSize Style = FPreviewCalendar->StyleImage().size();
+  QImage Desk = SampleDesktop(PreviewDesktopSize(Room, Style));
+  const double X = (Desk.width() - Style.width()) / 2.0 / Desk.width();
+  const double Y = (Desk.height() - Style.height()) / 2.0 / Desk.height();
+  FPreviewCalendar->Draw(Desk, FPreviewText, X, Y, FUi->TrackOpacity->value());
+  if (Desk.size() != Room)
+    Desk = Desk.scaled(Room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  FUi->ImgCal->setPixmap(QPixmap::fromImage(Desk));
 }
 
 void TFrmSettings::SpdBtnAboutCalClick()

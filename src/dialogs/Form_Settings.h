@@ -93,6 +93,7 @@ private:
   void RepaintList();
   int SelectedRow() const;
   void ShowNoCalPreview(bool Message, const std::string& Path);
+  void DrawCalPreview();
   QString ControlState() const;
   // Something was changed and not applied (a control, the working folders or calendar place).
   bool HasUnappliedEdits() const;
@@ -102,6 +103,7 @@ private:
   std::unique_ptr<TFolderList> FWorkFolders;
   TIdleUpdater* FIdleAction = nullptr; // owned by the form
   std::unique_ptr<TCalendar> FPreviewCalendar;
+  std::string FPreviewText; // the text the preview's style shows
   double FWorkCalX = 0;
   double FWorkCalY = 0;
   bool FAskOnClose = false;

@@ -4,6 +4,7 @@
 
 #include "common/SharedObjects.h"
 #include "core/Common.h"
+#include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
 #include "dialogs/Form_CalPos.h"
 #include "dialogs/Form_Folder.h"
@@ -114,6 +115,7 @@ private slots:
     TSharedObjects Shared;
     AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
     SwitchLanguage(Language.toStdString());
+    Settings->SetCalStyle("Light Leaf"); // the calendar page with its preview
 
     std::unique_ptr<QWidget> Form = Dialogs[Dialog].Make();
     Form->show();

@@ -145,7 +145,8 @@ private slots:
     const QString Source = qEnvironmentVariable("WENDELO_SOURCE_DIR") + QLatin1Char('/');
     for (const char* File :
          {"languages/English.lan", "languages/French.lan", "languages/German.lan",
-          "calendars/Light Leaf.cal", "manual/settings.htm", "manual/index.htm"})
+          "calendars/Light Leaf.cal", "calendars/Dark Glass.cal", "calendars/Paper Tear-off.cal",
+          "manual/settings.htm", "manual/index.htm"})
       QVERIFY(QFile::copy(Source + QLatin1String(File), FShared->Folders.App(File)));
     QFile Broken(FShared->Folders.App("calendars/Broken.cal"));
     QVERIFY(Broken.open(QIODevice::WriteOnly));
@@ -705,6 +706,31 @@ private slots:
     Choose(Styles, QStringLiteral("Light Leaf"));
     QVERIFY(Form->CalPreviewShown());
     QVERIFY(!Child<QLabel>(Form.get(), "ImgCal")->pixmap().isNull());
+    // The slider redraws the preview at once. What the style changes between invisible and
+    // opaque lies wholly inside the preview, off its edges: the whole style is shown.
+    QStringList Shipped;
+    for (int N = 1; N < Styles->count(); ++N)
+      if (Styles->itemText(N) != QLatin1String("Broken"))
+        Shipped << Styles->itemText(N);
+    QVERIFY(Shipped.size() >= 3);
+    for (const QString& Name : Shipped) {
+      const QByteArray Style = Name.toUtf8();
+      Choose(Styles, Name);
+      auto* Slider = Child<QSlider>(Form.get(), "TrackOpacity");
+      Slider->setValue(0);
+      const QImage Clear = Child<QLabel>(Form.get(), "ImgCal")->pixmap().toImage();
+      Slider->setValue(255);
+      const QImage Opaque = Child<QLabel>(Form.get(), "ImgCal")->pixmap().toImage();
+      QCOMPARE(Opaque.size(), Clear.size());
+      QRect Changed;
+      for (int Y = 0; Y < Opaque.height(); ++Y)
+        for (int X = 0; X < Opaque.width(); ++X)
+          if (Opaque.pixel(X, Y) != Clear.pixel(X, Y))
+            Changed |= QRect(X, Y, 1, 1);
+      QVERIFY2(!Changed.isEmpty(), Style);
+      QVERIFY2(Opaque.rect().adjusted(1, 1, -1, -1).contains(Changed), Style);
+    }
+    Choose(Styles, QStringLiteral("Light Leaf"));
     Child<QToolButton>(Form.get(), "SpdBtnAboutCal")->click();
     QCOMPARE(FShown.back().Kind, TMessageBoxKind::Info);
     const TCalendar Style(FShared->Folders.App("calendars/Light Leaf.cal").toStdString());

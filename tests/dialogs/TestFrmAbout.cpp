@@ -57,7 +57,10 @@ void TestFrmAbout::init()
   MultiLan->AddMacro("$N$", "\r\n");
   MultiLan->LoadLanguage(LanguageFilePath("English"));
   FOpened.clear();
-  SetUrlOpener([this](const QUrl& Url) { FOpened.push_back(Url); });
+  SetUrlOpener([this](const QUrl& Url) {
+    FOpened.push_back(Url);
+    return true;
+  });
 }
 
 void TestFrmAbout::cleanup()

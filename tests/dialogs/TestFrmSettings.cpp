@@ -168,7 +168,10 @@ private slots:
       FShown.push_back({R.Kind, R.Text, R.DefaultNo});
       return FAnswerYes;
     });
-    SetUrlOpener([this](const QUrl& U) { FOpened.push_back(U.toString()); });
+    SetUrlOpener([this](const QUrl& U) {
+      FOpened.push_back(U.toString());
+      return true;
+    });
   }
 
   void cleanup()

@@ -4,6 +4,7 @@
 
 #include "common/SharedObjects.h"
 #include "core/Common.h"
+#include "core/ProductLinks.h"
 #include "dialogs/Form_About.h"
 #include "dialogs/Form_CalPos.h"
 #include "dialogs/Form_Folder.h"
@@ -29,6 +30,14 @@ struct TDialogMaker {
 
 const TDialogMaker Dialogs[] = {
     {"About", [] { return std::make_unique<TFrmAbout>(); }},
+    // With both links, as a build with a web site and a support address shows it.
+    {"AboutLinks",
+     []() -> std::unique_ptr<QWidget> {
+       SetProductLinks({"https://www.wendelo.test/", "support@wendelo.test", {}});
+       auto Form = std::make_unique<TFrmAbout>();
+       ResetProductLinks();
+       return Form;
+     }},
     {"Setup", [] { return std::make_unique<TFrmSetup>(); }},
     {"Folder", [] { return std::make_unique<TFrmFolder>(); }},
     {"CalPos", [] { return std::make_unique<TFrmCalPos>(); }},

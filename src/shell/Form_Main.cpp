@@ -8,6 +8,7 @@
 #include "data/Class_BGList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
+#include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
 #include "engine/ChangeBG.h"
@@ -66,6 +67,8 @@ TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), FUi(std::make_unique<
   FBalloonWait->setInterval(BalloonWaitStepMs);
   ConnectMenu();
   SetMainForm(this);
+  // The manual in a window of the program's own, which needs no browser.
+  SetHelpViewer(ShowHelpPage);
   SetOpenFailureHandler(ShowUnopenedAddress);
   FormCreate();
 }
@@ -80,6 +83,7 @@ TFrmMain::~TFrmMain()
   FHotKeys.reset();
   if (MainForm() == this) {
     SetMainForm(nullptr);
+    SetHelpViewer({});
     SetOpenFailureHandler({});
   }
 }

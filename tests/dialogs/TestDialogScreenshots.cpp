@@ -5,9 +5,11 @@
 #include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "core/ProductLinks.h"
+#include "core/ShellOpen.h"
 #include "dialogs/Form_About.h"
 #include "dialogs/Form_CalPos.h"
 #include "dialogs/Form_Folder.h"
+#include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
 #include "ui/CommonUi.h"
@@ -36,6 +38,12 @@ const TDialogMaker Dialogs[] = {
        SetProductLinks({"https://www.wendelo.test/", "support@wendelo.test", {}});
        auto Form = std::make_unique<TFrmAbout>();
        ResetProductLinks();
+       return Form;
+     }},
+    {"Help",
+     []() -> std::unique_ptr<QWidget> {
+       auto Form = std::make_unique<TFrmHelp>();
+       Form->ShowPage(HelpTopicUrl("::/index.htm"));
        return Form;
      }},
     {"Setup", [] { return std::make_unique<TFrmSetup>(); }},

@@ -12,6 +12,7 @@
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
+#include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
 #include "engine/Thread_AutoChange.h"
@@ -113,6 +114,7 @@ private slots:
   void firstRunOpensTheWizard();
   void trayClicksByKindOfTray_data();
   void trayClicksByKindOfTray();
+  void userManualOpensItsWindow();
   void webAndSupportItemsFollowTheBuild_data();
   void webAndSupportItemsFollowTheBuild();
 
@@ -664,6 +666,27 @@ void TestFrmMain::trayClicksByKindOfTray()
   QCOMPARE(Form->ChangeThread() != nullptr, Changes);
   if (QPointer<TThdAutoChange> Thread = Form->ChangeThread())
     TThdAutoChange::WaitFor(Thread);
+}
+
+void TestFrmMain::userManualOpensItsWindow()
+{
+  // No opener works: the manual still opens, in the program's own window.
+  std::vector<QUrl> Opened;
+  SetUrlOpener([&Opened](const QUrl& Url) {
+    Opened.push_back(Url);
+    return false;
+  });
+  AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+  auto Form = NewForm();
+  Form->MenuItem("Pop_UserManual")->trigger();
+  QCOMPARE(OpenCount<TFrmHelp>(), 1);
+  TFrmHelp* Help = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* H = qobject_cast<TFrmHelp*>(W))
+      Help = H;
+  QCOMPARE(Help->Page(), QUrl::fromLocalFile(QString::fromStdString(AppDir + "manual/index.htm")));
+  QVERIFY(Opened.empty());
+  CloseDialogs();
 }
 
 void TestFrmMain::webAndSupportItemsFollowTheBuild_data()

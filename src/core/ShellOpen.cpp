@@ -1,5 +1,5 @@
 // OpenDocument and ShowHelpTopic of Common.h. No shell is ever involved: addresses go to the
-// desktop's URL handler, so nothing in a target can become a command.
+// desktop's URL handler (or the manual's window), so nothing in a target can become a command.
 
 #include "core/ShellOpen.h"
 
@@ -17,14 +17,26 @@ TUrlOpener& Opener()
   return Current;
 }
 
+TUrlHandler& HelpViewer()
+{
+  static TUrlHandler Current;
+  return Current;
+}
+
+TUrlHandler& FailureHandler()
+{
+  static TUrlHandler Current;
+  return Current;
+}
+
 void Open(const QUrl& Url)
 {
   if (Url.isEmpty() || !Url.isValid())
     return;
-  if (Opener())
-    Opener()(Url);
-  else
-    QDesktopServices::openUrl(Url);
+  // False when no opener is installed or none works (xdg-open missing, no default browser).
+  const bool Opened = Opener() ? Opener()(Url) : QDesktopServices::openUrl(Url);
+  if (!Opened && FailureHandler())
+    FailureHandler()(Url);
 }
 
 // The kinds of address the program opens; anything else is a path, even with a colon in it.
@@ -47,6 +59,16 @@ QUrl LocalFileUrl(const std::string& Path)
 void SetUrlOpener(TUrlOpener NewOpener)
 {
   Opener() = std::move(NewOpener);
+}
+
+void SetHelpViewer(TUrlHandler Viewer)
+{
+  HelpViewer() = std::move(Viewer);
+}
+
+void SetOpenFailureHandler(TUrlHandler Handler)
+{
+  FailureHandler() = std::move(Handler);
 }
 
 QUrl DocumentUrl(const std::string& Target)
@@ -81,5 +103,8 @@ void OpenDocument(const std::string& Target)
 
 void ShowHelpTopic(const std::string& Topic)
 {
-  Open(HelpTopicUrl(Topic));
+  if (HelpViewer())
+    HelpViewer()(HelpTopicUrl(Topic));
+  else
+    Open(HelpTopicUrl(Topic));
 }

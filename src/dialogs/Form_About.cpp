@@ -1,7 +1,9 @@
 #include "dialogs/Form_About.h"
 
+#include "BuildConfig.h"
 #include "core/Common.h"
 #include "core/Format.h"
+#include "core/ProductLinks.h"
 #include "dialogs/DialogSize.h"
 #include "ui_Form_About.h"
 
@@ -19,8 +21,6 @@ static void EnsureResources()
 }
 
 namespace {
-const char* const ReleaseDate = "01/01/2006";
-const char* const CopyrightYears = "2004-2006";
 const char* const MakerName = "The Wendelo Authors";
 const char* const LogoPicture = ":/icons/about/logo.svg";
 const QSize DesignSize(325, 359);
@@ -53,8 +53,17 @@ TFrmAbout::TFrmAbout() : FUi(std::make_unique<Ui::TFrmAbout>())
   FUi->LblUrl->installEventFilter(this);
   FUi->LblEmail->installEventFilter(this);
   connect(FUi->BitBtnOk, &QPushButton::clicked, this, &TFrmAbout::BitBtnOkClick);
-  FUi->LblUrl->setText(QStringLiteral(WENDELO_WEBSITE));
-  FUi->LblEmail->setText(QStringLiteral(WENDELO_SUPPORT_EMAIL));
+  // A link the build does not have is left out with its caption, not shown empty.
+  const TProductLinks& Links = ProductLinks();
+  FUi->LblUrl->setText(QString::fromStdString(Links.Website));
+  FUi->LblEmail->setText(QString::fromStdString(Links.SupportEmail));
+  for (auto [Caption, Link] : {std::pair{FUi->Lbl0, FUi->LblUrl}, {FUi->Lbl1, FUi->LblEmail}})
+    if (Link->text().isEmpty()) {
+      Caption->hide();
+      Link->hide();
+    }
+  if (Links.Website.empty() && Links.SupportEmail.empty())
+    FUi->SpacerLinks->changeSize(0, 0);
   TFrmAbout::Retranslate(); // this class's own: no virtual call while constructing
 }
 
@@ -63,19 +72,19 @@ TFrmAbout::~TFrmAbout() = default;
 void TFrmAbout::Retranslate()
 {
   TTopForm::Retranslate();
-  FormatLabel(FUi->LblVer, {std::string(ProgramVersion), std::string(ReleaseDate)});
-  FormatLabel(FUi->LblCopyRight, {std::string(CopyrightYears), std::string(MakerName)});
+  FormatLabel(FUi->LblVer, {std::string(ProgramVersion), std::string(BuildReleaseDate)});
+  FormatLabel(FUi->LblCopyRight, {std::string(BuildYear), std::string(MakerName)});
   FitDialogSize(this, DesignSize);
 }
 
 void TFrmAbout::LblUrlClick()
 {
-  OpenDocument(WENDELO_WEBSITE);
+  OpenDocument(ProductLinks().Website);
 }
 
 void TFrmAbout::LblEmailClick()
 {
-  OpenDocument(std::string("mailto:") + WENDELO_SUPPORT_EMAIL);
+  OpenDocument(SupportMailUrl());
 }
 
 void TFrmAbout::BitBtnOkClick()

@@ -1,6 +1,6 @@
 #pragma once
-// The about box: logo, version and release date, the maker's notice and the links to the web
-// site and the support address.
+// The about box: logo, version and release date, the copyright and licence notice and the links
+// to the web site and the support address (each only when the build has it).
 
 #include "dialogs/Class_TopForm.h"
 

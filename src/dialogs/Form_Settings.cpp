@@ -3,6 +3,7 @@
 #include "calendar/Class_Calendar.h"
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "core/ProductLinks.h"
 #include "core/ProgramEnd.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
@@ -223,6 +224,11 @@ TFrmSettings::TFrmSettings() : FUi(std::make_unique<Ui::TFrmSettings>())
   FImage17 = AddNoteIcon(FUi->Lbl17, QStringLiteral("Image17"));
   FUi->LblLinkToHotkey->installEventFilter(this);
   FUi->LblDownloadStyle->installEventFilter(this);
+  // A build without a web site or update address has no style page or update.ini to point to.
+  if (CalStylesUrl().empty())
+    FUi->LblDownloadStyle->hide();
+  if (!UpdateCheckOffered())
+    FUi->BitBtnUpdates->hide();
   FUi->EdtCustomText->installEventFilter(this);
 
   // Key preview: the form sees every key before the control that has the focus.
@@ -737,7 +743,7 @@ void TFrmSettings::SpdBtnAboutCalClick()
 
 void TFrmSettings::LblDownloadStyleClick()
 {
-  OpenDocument(std::string(WENDELO_WEBSITE) + "calstyles.htm");
+  OpenDocument(CalStylesUrl());
 }
 
 void TFrmSettings::BitBtnCalPosClick()

@@ -1,6 +1,7 @@
 #include "dialogs/UpdateCheck.h"
 
 #include "core/Common.h"
+#include "core/ProductLinks.h"
 #include "data/Class_Settings.h"
 #include "lang/Class_ProfileFile.h"
 #include "lang/StringRes.h"
@@ -23,14 +24,7 @@ constexpr int DefaultTimeoutMs = 20000;
 // update.ini is a few lines; anything much larger is not it and is not read into memory.
 constexpr qint64 MaxUpdateInfoBytes = 64 * 1024;
 
-std::string SourceUrl;
 int TimeoutMs = DefaultTimeoutMs;
-
-QUrl UpdateInfoUrl()
-{
-  const std::string Url = SourceUrl.empty() ? WENDELO_WEBSITE "update.ini" : SourceUrl;
-  return QUrl(QString::fromStdString(Url));
-}
 
 // The reply's body, or nothing when the request failed, timed out, was cut short or would pass
 // the size limit.
@@ -95,8 +89,11 @@ bool DownloadUpdateInfo(std::string& Version, std::string& Date)
 {
   Version.clear();
   Date.clear();
+  if (!UpdateCheckOffered())
+    return false;
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  const std::optional<QByteArray> Body = Fetch(UpdateInfoUrl());
+  const std::optional<QByteArray> Body =
+      Fetch(QUrl(QString::fromStdString(ProductLinks().UpdateUrl)));
   QGuiApplication::restoreOverrideCursor();
   if (!Body)
     return false;
@@ -106,10 +103,14 @@ bool DownloadUpdateInfo(std::string& Version, std::string& Date)
   return true;
 }
 
-void SetUpdateSourceForTesting(const std::string& Url, int Timeout)
+void SetUpdateTimeoutForTesting(int Timeout)
 {
-  SourceUrl = Url;
-  TimeoutMs = Url.empty() ? DefaultTimeoutMs : Timeout;
+  TimeoutMs = Timeout > 0 ? Timeout : DefaultTimeoutMs;
+}
+
+bool UpdateCheckOffered()
+{
+  return !ProductLinks().UpdateUrl.empty();
 }
 
 void CheckForUpdates()
@@ -118,8 +119,11 @@ void CheckForUpdates()
   if (!DownloadUpdateInfo(Version, Date))
     ShowError(S_NO_CONNECTION());
   else if (IsNewerVersion(Version, ProgramVersion)) {
-    if (AskYesNo(S_NEW_VERSION(), {Version, Date}, true))
-      OpenDocument(WENDELO_WEBSITE);
+    const std::string& Site = ProductLinks().Website;
+    if (Site.empty())
+      ShowInfo(S_NEW_VERSION_OUT(), {Version, Date});
+    else if (AskYesNo(S_NEW_VERSION(), {Version, Date}, true))
+      OpenDocument(Site);
   } else
     ShowInfo(S_NO_NEW_VERSION(), {std::string(ProgramVersion)});
 }

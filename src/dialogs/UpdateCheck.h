@@ -1,6 +1,6 @@
 #pragma once
 // "Check for Updates" and "View Statistics" of the settings dialog: the newest release named by
-// update.ini on the product web site, and how much the program has been used.
+// update.ini (ProductLinks().UpdateUrl), and how much the program has been used.
 
 #include <cstdint>
 #include <string>
@@ -22,11 +22,14 @@ bool IsNewerVersion(const std::string& Version, const std::string& Current);
 // the tray) but takes no input, so the dialog that asked cannot go away underneath. False on any
 // failure, with both outputs empty.
 bool DownloadUpdateInfo(std::string& Version, std::string& Date);
-// Test seam: where update.ini comes from (default: the product web site + "update.ini") and the
-// time-out in milliseconds (default 20 s). An empty address brings the defaults back.
-void SetUpdateSourceForTesting(const std::string& Url, int TimeoutMs);
+// Test seam: the time-out in milliseconds (default 20 s; 0 brings it back). The address is the
+// update link of ProductLinks.
+void SetUpdateTimeoutForTesting(int TimeoutMs);
 
-// The check with its three messages; a newer release offers to open the web site (No default).
+// Only a build that knows where update.ini is published offers the check.
+bool UpdateCheckOffered();
+// The check with its three messages; a newer release offers to open the web site (No default),
+// or only names it when there is no web site.
 void CheckForUpdates();
 
 struct TUsageStatistics {

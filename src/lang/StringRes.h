@@ -64,7 +64,10 @@
   X(S_QUERY_KEEP_MODE, "i")                                                                        \
   X(S_NO_CONNECTION, "")                                                                           \
   X(S_NEW_VERSION, "ss")                                                                           \
-  X(S_NO_NEW_VERSION, "s")
+  X(S_NO_NEW_VERSION, "s")                                                                         \
+  X(S_NEW_VERSION_OUT, "ss")                                                                       \
+  X(S_OPEN_FAILED, "s")                                                                            \
+  X(S_HELP_MISSING, "s")
 
 #define WENDELO_DECLARE_MESSAGE_KEY(Key, Args) std::string Key();
 WENDELO_MESSAGE_KEYS(WENDELO_DECLARE_MESSAGE_KEY)

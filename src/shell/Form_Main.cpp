@@ -2,21 +2,26 @@
 
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "core/ProductLinks.h"
 #include "core/ProgramEnd.h"
+#include "core/ShellOpen.h"
 #include "data/Class_BGList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
+#include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
 #include "engine/ChangeBG.h"
 #include "engine/Class_ChangeRoad.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
+#include "lang/StringRes.h"
 #include "platform/Platform.h"
 #include "shell/Class_HotKeys.h"
 #include "shell/Class_ImageList.h"
 #include "shell/Class_ScreenWatcher.h"
 #include "shell/Class_Timer.h"
+#include "ui/CommonUi.h"
 #include "ui/FormTexts.h"
 #include "ui_Form_Main.h"
 
@@ -34,6 +39,15 @@ constexpr int CalendarTickMs = 10000;
 constexpr int TrayRetryMs = 1000;
 constexpr int TrayRetryLimit = 60;
 constexpr int BalloonWaitStepMs = 150;
+
+// An address that nothing on this desktop could open is given to the user to copy: a mail
+// address or a folder as the user would type it elsewhere, without its scheme.
+void ShowUnopenedAddress(const QUrl& Url)
+{
+  const bool Mail = Url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+  const QString Shown = Url.isLocalFile() ? Url.toLocalFile() : Mail ? Url.path() : Url.toString();
+  ShowError(S_OPEN_FAILED(), {Shown.toStdString()});
+}
 } // namespace
 
 TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), FUi(std::make_unique<Ui::TFrmMain>())
@@ -53,6 +67,9 @@ TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), FUi(std::make_unique<
   FBalloonWait->setInterval(BalloonWaitStepMs);
   ConnectMenu();
   SetMainForm(this);
+  // The manual in a window of the program's own, which needs no browser.
+  SetHelpViewer(ShowHelpPage);
+  SetOpenFailureHandler(ShowUnopenedAddress);
   FormCreate();
 }
 
@@ -64,8 +81,11 @@ TFrmMain::~TFrmMain()
   if (FHotKeys)
     FHotKeys->RemoveAll();
   FHotKeys.reset();
-  if (MainForm() == this)
+  if (MainForm() == this) {
     SetMainForm(nullptr);
+    SetHelpViewer({});
+    SetOpenFailureHandler({});
+  }
 }
 
 QMenu* TFrmMain::Pop() const
@@ -135,6 +155,11 @@ void TFrmMain::ConnectMenu()
     QTimer::singleShot(0, this, &TFrmMain::SetPictures);
   FUi->Pop->setDefaultAction(FUi->Pop_ChangeBG);
   FUi->Pop_Resume->setVisible(false);
+  // A build without a web site or support address has no such item, nor their separator.
+  const TProductLinks& Links = ProductLinks();
+  FUi->Pop_Web->setVisible(!Links.Website.empty());
+  FUi->Pop_Support->setVisible(!Links.SupportEmail.empty());
+  FUi->N8->setVisible(!Links.Website.empty() || !Links.SupportEmail.empty());
   connect(FUi->Pop, &QMenu::aboutToShow, this, &TFrmMain::PopPopup);
   connect(FTimerBG, &TTimer::timeout, this, &TFrmMain::TimerBGTimer);
   connect(FTimerCal, &TTimer::timeout, this, &TFrmMain::TimerCalTimer);
@@ -384,12 +409,12 @@ void TFrmMain::Pop_UserManualClick()
 
 void TFrmMain::Pop_WebClick()
 {
-  OpenDocument(WENDELO_WEBSITE);
+  OpenDocument(ProductLinks().Website);
 }
 
 void TFrmMain::Pop_SupportClick()
 {
-  OpenDocument(std::string("mailto:") + WENDELO_SUPPORT_EMAIL);
+  OpenDocument(SupportMailUrl());
 }
 
 void TFrmMain::Pop_ExitClick()

@@ -44,6 +44,8 @@ bool ShowBox(TMessageBoxKind Kind, const char* CaptionKey, const std::string& Fm
   QMessageBox Box(Icon, ToQt(Request.Caption), ToQt(Request.Text), Buttons, Request.Owner);
   // File names and folder paths end up in these texts: never let one pass for markup.
   Box.setTextFormat(Qt::PlainText);
+  // The paths and addresses in them can be selected and copied.
+  Box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   if (Kind == TMessageBoxKind::Query) {
     Box.setDefaultButton(DefaultNo ? QMessageBox::No : QMessageBox::Yes);
     Box.setEscapeButton(QMessageBox::No);

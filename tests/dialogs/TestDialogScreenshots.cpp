@@ -4,10 +4,13 @@
 
 #include "common/SharedObjects.h"
 #include "core/Common.h"
+#include "core/ProductLinks.h"
+#include "core/ShellOpen.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
 #include "dialogs/Form_CalPos.h"
 #include "dialogs/Form_Folder.h"
+#include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
 #include "ui/CommonUi.h"
@@ -32,6 +35,20 @@ struct TDialogMaker {
 
 const TDialogMaker Dialogs[] = {
     {"About", [] { return std::make_unique<TFrmAbout>(); }},
+    // With both links, as a build with a web site and a support address shows it.
+    {"AboutLinks",
+     []() -> std::unique_ptr<QWidget> {
+       SetProductLinks({"https://www.wendelo.test/", "support@wendelo.test", {}});
+       auto Form = std::make_unique<TFrmAbout>();
+       ResetProductLinks();
+       return Form;
+     }},
+    {"Help",
+     []() -> std::unique_ptr<QWidget> {
+       auto Form = std::make_unique<TFrmHelp>();
+       Form->ShowPage(HelpTopicUrl("::/index.htm"));
+       return Form;
+     }},
     {"Setup", [] { return std::make_unique<TFrmSetup>(); }},
     {"Folder", [] { return std::make_unique<TFrmFolder>(); }},
     {"CalPos", [] { return std::make_unique<TFrmCalPos>(); }},

@@ -1,9 +1,12 @@
-// The about box with the shipped language files: the version and notice lines formatted again
-// after a language switch, the two links, and OK, Enter and Esc closing and freeing it.
+// The about box with the shipped language files: the version, copyright and licence lines
+// formatted again after a language switch, the two links only where the build has them, and OK,
+// Enter and Esc closing and freeing it.
 
+#include "BuildConfig.h"
 #include "common/Files.h"
 #include "common/SharedObjects.h"
 #include "core/Common.h"
+#include "core/ProductLinks.h"
 #include "core/ShellOpen.h"
 #include "dialogs/Form_About.h"
 #include "lang/Class_MultiLan.h"
@@ -33,8 +36,8 @@ private slots:
   void cleanup();
   void linesFollowTheLanguage_data();
   void linesFollowTheLanguage();
-  void linksGoToTheOpener_data();
-  void linksGoToTheOpener();
+  void linksAreThoseOfTheBuild_data();
+  void linksAreThoseOfTheBuild();
   void closesAndFreesItself_data();
   void closesAndFreesItself();
   void opensOnce();
@@ -57,7 +60,10 @@ void TestFrmAbout::init()
   MultiLan->AddMacro("$N$", "\r\n");
   MultiLan->LoadLanguage(LanguageFilePath("English"));
   FOpened.clear();
-  SetUrlOpener([this](const QUrl& Url) { FOpened.push_back(Url); });
+  SetUrlOpener([this](const QUrl& Url) {
+    FOpened.push_back(Url);
+    return true;
+  });
 }
 
 void TestFrmAbout::cleanup()
@@ -66,6 +72,7 @@ void TestFrmAbout::cleanup()
     W->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetUrlOpener({});
+  ResetProductLinks();
   FShared.reset();
 }
 
@@ -74,24 +81,27 @@ void TestFrmAbout::linesFollowTheLanguage_data()
   QTest::addColumn<QString>("Language");
   QTest::addColumn<QString>("Caption");
   QTest::addColumn<QString>("Version");
-  QTest::addColumn<QString>("Notice");
   QTest::addColumn<QString>("Website");
+  QTest::addColumn<QString>("Licence");
+  QTest::addColumn<QString>("NoWarranty");
+  const QString Date = QString::fromLatin1(BuildReleaseDate);
   QTest::newRow("French") << "French" << QStringLiteral("À propos de Wendelo")
-                          << "Version 2.00, parue le 01/01/2006."
-                          << QStringLiteral("Copyright © 2004-2006 The Wendelo Authors. Tous "
-                                            "droits réservés.")
-                          << "Site web";
+                          << "Version 2.00, parue le " + Date + "."
+                          << "Site web"
+                          << QStringLiteral("licence publique générale GNU, version 3 ou "
+                                            "ultérieure")
+                          << "sans aucune garantie";
   QTest::newRow("German") << "German" << QStringLiteral("Über Wendelo")
-                          << "Version 2.00, erschienen am 01/01/2006."
-                          << QStringLiteral("Copyright © 2004-2006 The Wendelo Authors. Alle "
-                                            "Rechte vorbehalten.")
-                          << "Website";
+                          << "Version 2.00, erschienen am " + Date + "."
+                          << "Website"
+                          << "GNU General Public License, Version 3 oder später"
+                          << QStringLiteral("ohne jede Gewährleistung");
   QTest::newRow("English again") << "English"
                                  << "About Wendelo"
-                                 << "Version 2.00, Released on 01/01/2006."
-                                 << QStringLiteral("Copyright © 2004-2006 The Wendelo Authors. "
-                                                   "All rights reserved.")
-                                 << "Website";
+                                 << "Version 2.00, released on " + Date + "."
+                                 << "Website"
+                                 << "GNU General Public License, version 3 or later"
+                                 << "no warranty";
 }
 
 void TestFrmAbout::linesFollowTheLanguage()
@@ -99,49 +109,79 @@ void TestFrmAbout::linesFollowTheLanguage()
   QFETCH(QString, Language);
   QFETCH(QString, Caption);
   QFETCH(QString, Version);
-  QFETCH(QString, Notice);
   QFETCH(QString, Website);
+  QFETCH(QString, Licence);
+  QFETCH(QString, NoWarranty);
+  SetProductLinks({"https://wendelo.test/", "help@wendelo.test", {}});
   TFrmAbout Form;
   Form.show();
-  QCOMPARE(TextOf(&Form, "LblVer"), QStringLiteral("Version 2.00, Released on 01/01/2006."));
   // Through another language first, so that each line is formatted from a fresh text and not
   // from what the last switch left.
   SwitchLanguage(Language == QLatin1String("German") ? "French" : "German");
   SwitchLanguage(Language.toStdString());
   QCOMPARE(Form.windowTitle(), Caption);
   QCOMPARE(TextOf(&Form, "LblVer"), Version);
-  QCOMPARE(TextOf(&Form, "LblCopyRight"), Notice);
+  // This build's year, not a range copied from somewhere.
+  QVERIFY(QString::fromLatin1(BuildYear).toInt() >= 2024);
+  QCOMPARE(TextOf(&Form, "LblCopyRight"),
+           QStringLiteral("Copyright © %1 The Wendelo Authors.").arg(BuildYear));
   QCOMPARE(TextOf(&Form, "Lbl0"), Website);
-  QVERIFY(TextOf(&Form, "Lbl2").contains(QLatin1String("Wendelo")));
+  QVERIFY2(TextOf(&Form, "Lbl2").contains(Licence), qPrintable(TextOf(&Form, "Lbl2")));
+  QVERIFY2(TextOf(&Form, "Lbl3").contains(NoWarranty), qPrintable(TextOf(&Form, "Lbl3")));
   // The links keep the addresses the form gave them.
-  QCOMPARE(TextOf(&Form, "LblUrl"), QStringLiteral(WENDELO_WEBSITE));
-  QCOMPARE(TextOf(&Form, "LblEmail"), QStringLiteral(WENDELO_SUPPORT_EMAIL));
+  QCOMPARE(TextOf(&Form, "LblUrl"), QStringLiteral("https://wendelo.test/"));
+  QCOMPARE(TextOf(&Form, "LblEmail"), QStringLiteral("help@wendelo.test"));
 }
 
-void TestFrmAbout::linksGoToTheOpener_data()
+void TestFrmAbout::linksAreThoseOfTheBuild_data()
 {
-  QTest::addColumn<QString>("Label");
-  QTest::addColumn<QUrl>("Expected");
-  QTest::newRow("website") << "LblUrl" << QUrl(QStringLiteral(WENDELO_WEBSITE));
-  QTest::newRow("email") << "LblEmail" << QUrl(QStringLiteral("mailto:" WENDELO_SUPPORT_EMAIL));
+  QTest::addColumn<QString>("Website");
+  QTest::addColumn<QString>("Email");
+  QTest::newRow("none configured") << ""
+                                   << "";
+  QTest::newRow("web site only") << "https://wendelo.test/"
+                                 << "";
+  QTest::newRow("support address only") << ""
+                                        << "help@wendelo.test";
+  QTest::newRow("both") << "https://wendelo.test/"
+                        << "help@wendelo.test";
 }
 
-void TestFrmAbout::linksGoToTheOpener()
+void TestFrmAbout::linksAreThoseOfTheBuild()
 {
-  QFETCH(QString, Label);
-  QFETCH(QUrl, Expected);
+  QFETCH(QString, Website);
+  QFETCH(QString, Email);
+  SetProductLinks({Website.toStdString(), Email.toStdString(), {}});
   TFrmAbout Form;
   Form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&Form));
-  auto* Link = Form.findChild<QLabel*>(Label);
-  QVERIFY(Link);
-  QTest::mouseClick(Link, Qt::RightButton);
-  QVERIFY(FOpened.empty());
-  QTest::mouseClick(Link, Qt::LeftButton);
-  QCOMPARE(FOpened, std::vector<QUrl>{Expected});
-  // The neighbouring caption is no link.
-  QTest::mouseClick(Form.findChild<QLabel*>(QStringLiteral("Lbl0")), Qt::LeftButton);
-  QCOMPARE(FOpened.size(), size_t(1));
+  struct TRow {
+    const char* Caption;
+    const char* Link;
+    QString Text;
+    QUrl Target;
+  };
+  const TRow Rows[] = {{"Lbl0", "LblUrl", Website, QUrl(Website)},
+                       {"Lbl1", "LblEmail", Email, QUrl("mailto:" + Email)}};
+  for (const TRow& Row : Rows) {
+    auto* Caption = Form.findChild<QLabel*>(QLatin1String(Row.Caption));
+    auto* Link = Form.findChild<QLabel*>(QLatin1String(Row.Link));
+    QVERIFY(Caption && Link);
+    // A link the build lacks is not there at all, its caption neither.
+    QCOMPARE(Link->isVisible(), !Row.Text.isEmpty());
+    QCOMPARE(Caption->isVisible(), !Row.Text.isEmpty());
+    if (Row.Text.isEmpty())
+      continue;
+    QCOMPARE(Link->text(), Row.Text);
+    FOpened.clear();
+    QTest::mouseClick(Link, Qt::RightButton);
+    QVERIFY(FOpened.empty());
+    QTest::mouseClick(Link, Qt::LeftButton);
+    QCOMPARE(FOpened, std::vector<QUrl>{Row.Target});
+    // The neighbouring caption is no link.
+    QTest::mouseClick(Caption, Qt::LeftButton);
+    QCOMPARE(FOpened.size(), size_t(1));
+  }
 }
 
 void TestFrmAbout::closesAndFreesItself_data()
@@ -189,8 +229,9 @@ void TestFrmAbout::wrappedTextsAreNotCut_data()
 
 void TestFrmAbout::wrappedTextsAreNotCut()
 {
-  // Switched while the box is open, so the box has to grow after it is shown.
+  // Switched while the box is open, so the box has to grow after it is shown; with both links.
   QFETCH(int, PointSize);
+  SetProductLinks({"https://wendelo.test/", "help@wendelo.test", {}});
   QByteArray German = ReadBytes(FShared->Folders.App("languages/German.lan"));
   German.replace("\nSize=9", "\nSize=" + QByteArray::number(PointSize));
   WriteBytes(FShared->Folders.App("languages/Sized.lan"), German);

@@ -7,6 +7,7 @@
 #include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "core/ProductLinks.h"
 #include "core/ProgramEnd.h"
 #include "core/ShellOpen.h"
 #include "data/Class_BGList.h"
@@ -169,13 +170,17 @@ private slots:
       FShown.push_back({R.Kind, R.Text, R.DefaultNo});
       return FAnswerYes;
     });
-    SetUrlOpener([this](const QUrl& U) { FOpened.push_back(U.toString()); });
+    SetUrlOpener([this](const QUrl& U) {
+      FOpened.push_back(U.toString());
+      return true;
+    });
   }
 
   void cleanup()
   {
     SetMessageBoxHook({});
     SetUrlOpener({});
+    ResetProductLinks();
     FShared.reset();
   }
 
@@ -888,11 +893,36 @@ private slots:
     auto* Link = Child<QLabel>(Form.get(), "LblLinkToHotkey");
     QTest::mouseClick(Link, Qt::LeftButton, {}, Link->rect().center());
     QCOMPARE(Child<QTabWidget>(Form.get(), "PgCtrl")->currentIndex(), int(TFrmSettings::pgHotkeys));
-    auto* Download = Child<QLabel>(Form.get(), "LblDownloadStyle");
+  }
+
+  // The style page and the update check are there only when the build knows where they are.
+  void webLinksFollowTheBuild_data()
+  {
+    QTest::addColumn<QString>("Website");
+    QTest::addColumn<QString>("UpdateUrl");
+    QTest::newRow("none configured") << ""
+                                     << "";
+    QTest::newRow("web site with its update.ini") << "https://wendelo.test/"
+                                                  << "https://wendelo.test/update.ini";
+    QTest::newRow("update address only") << ""
+                                         << "https://updates.wendelo.test/update.ini";
+  }
+
+  void webLinksFollowTheBuild()
+  {
+    QFETCH(QString, Website);
+    QFETCH(QString, UpdateUrl);
+    SetProductLinks({Website.toStdString(), {}, UpdateUrl.toStdString()});
+    auto Form = NewForm();
+    Form->ShowPage(TFrmSettings::pgMisc);
+    QCOMPARE(Child<QPushButton>(Form.get(), "BitBtnUpdates")->isVisible(), !UpdateUrl.isEmpty());
     Form->ShowPage(TFrmSettings::pgCalendar);
+    auto* Download = Child<QLabel>(Form.get(), "LblDownloadStyle");
+    QCOMPARE(Download->isVisible(), !Website.isEmpty());
+    if (Website.isEmpty())
+      return;
     QTest::mouseClick(Download, Qt::LeftButton, {}, Download->rect().center());
-    QCOMPARE(FOpened.size(), size_t(1));
-    QVERIFY(FOpened[0].endsWith(QLatin1String("/calstyles.htm")));
+    QCOMPARE(FOpened, std::vector<QString>{Website + "calstyles.htm"});
   }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/SharedObjects.h"
 #include "core/Common.h"
+#include "core/ProductLinks.h"
 #include "core/ShellOpen.h"
 #include "data/Class_Settings.h"
 #include "dialogs/UpdateCheck.h"
@@ -152,6 +153,14 @@ bool ResetPeakMemory()
   return ClearRefs.open(QIODevice::WriteOnly) && ClearRefs.write("5") == 1;
 }
 
+// update.ini where the build's update link points; a newer release sends the user to the site.
+const std::string Website = "https://wendelo.test/";
+void UseUpdateSource(const std::string& Url, int TimeoutMs)
+{
+  SetProductLinks({Website, {}, Url});
+  SetUpdateTimeoutForTesting(TimeoutMs);
+}
+
 struct TShown {
   TMessageBoxKind Kind;
   std::string Text;
@@ -174,13 +183,17 @@ private slots:
       FShown.push_back({R.Kind, R.Text, R.DefaultNo});
       return FAnswerYes;
     });
-    SetUrlOpener([this](const QUrl& U) { FOpened.push_back(U.toString()); });
+    SetUrlOpener([this](const QUrl& U) {
+      FOpened.push_back(U.toString());
+      return true;
+    });
   }
   void cleanup()
   {
     SetMessageBoxHook({});
     SetUrlOpener({});
-    SetUpdateSourceForTesting({}, 0);
+    ResetProductLinks();
+    SetUpdateTimeoutForTesting(0);
     FShared.reset();
   }
 
@@ -226,7 +239,7 @@ private slots:
     QFETCH(int, Kind);
     QFETCH(QString, Shows);
     TUpdateServer Server(Body);
-    SetUpdateSourceForTesting(Server.Url(), 5000);
+    UseUpdateSource(Server.Url(), 5000);
     CheckForUpdates();
     QCOMPARE(FShown.size(), size_t(1));
     QCOMPARE(int(FShown[0].Kind), Kind);
@@ -239,10 +252,24 @@ private slots:
   void yesOpensTheWebSite()
   {
     TUpdateServer Server("[Wendelo]\nversion=2.01\n");
-    SetUpdateSourceForTesting(Server.Url(), 5000);
+    UseUpdateSource(Server.Url(), 5000);
     FAnswerYes = true;
     CheckForUpdates();
-    QCOMPARE(FOpened, QStringList{QStringLiteral(WENDELO_WEBSITE)});
+    QCOMPARE(FOpened, QStringList{QString::fromStdString(Website)});
+  }
+
+  // With an update address but no web site the release is named, with nothing to visit.
+  void newerReleaseWithoutAWebSiteIsOnlyNamed()
+  {
+    TUpdateServer Server("[Wendelo]\nversion=2.01\ndate=2027-01-10\n");
+    UseUpdateSource(Server.Url(), 5000);
+    SetProductLinks({{}, {}, Server.Url()}); // no web site
+    FAnswerYes = true;
+    CheckForUpdates();
+    QCOMPARE(FShown.size(), size_t(1));
+    QCOMPARE(FShown[0].Kind, TMessageBoxKind::Info);
+    QVERIFY(QString::fromStdString(FShown[0].Text).contains("2.01, released on 2027-01-10"));
+    QVERIFY(FOpened.empty());
   }
 
   void failuresSayNoConnection_data()
@@ -258,7 +285,7 @@ private slots:
     const std::string Url = Server->Url();
     if (Refused)
       Server.reset(); // nothing listens there any more
-    SetUpdateSourceForTesting(Url, 300);
+    UseUpdateSource(Url, 300);
     // Timers keep running while the check waits: the tray program stays alive.
     int Ticks = 0;
     QTimer Tick;
@@ -286,7 +313,7 @@ private slots:
   {
     QFETCH(int, Kind);
     THostileServer Server(static_cast<THostileServer::TKind>(Kind));
-    SetUpdateSourceForTesting(Server.Url(), 5000);
+    UseUpdateSource(Server.Url(), 5000);
     const bool PeakKnown = MemoryMeasurable && ResetPeakMemory();
     const qint64 Before = MemoryKiB("VmRSS:");
     CheckForUpdates();
@@ -303,7 +330,7 @@ private slots:
   void checkInterruptedByTheEndIsNoAnswer()
   {
     TUpdateServer Server({}, true);
-    SetUpdateSourceForTesting(Server.Url(), 5000);
+    UseUpdateSource(Server.Url(), 5000);
     QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
     std::string Version, Date;
     QVERIFY(!DownloadUpdateInfo(Version, Date));

@@ -126,6 +126,8 @@ private slots:
   {
     SetMessageBoxHook({});
     SetUrlOpener({});
+    SetHelpViewer({});
+    SetOpenFailureHandler({});
     SetMainForm(nullptr);
   }
 
@@ -349,7 +351,10 @@ private slots:
     QFETCH(QString, Target);
     QFETCH(QString, Url);
     std::vector<QUrl> Opened;
-    SetUrlOpener([&](const QUrl& U) { Opened.push_back(U); });
+    SetUrlOpener([&](const QUrl& U) {
+      Opened.push_back(U);
+      return true;
+    });
     if (Target.startsWith(QLatin1String("::")))
       ShowHelpTopic(Target.toStdString());
     else
@@ -358,6 +363,42 @@ private slots:
     QCOMPARE(Opened[0].toString(), Url);
     OpenDocument("");
     QCOMPARE(Opened.size(), size_t(1));
+  }
+
+  // The manual goes to its own viewer once the widget layer has set one; addresses still go to
+  // the opener.
+  void HelpPagesGoToTheViewer()
+  {
+    std::vector<QUrl> Opened, Viewed;
+    SetUrlOpener([&](const QUrl& U) {
+      Opened.push_back(U);
+      return true;
+    });
+    SetHelpViewer([&](const QUrl& U) { Viewed.push_back(U); });
+    ShowHelpTopic("::/settings.htm#hotkeys");
+    OpenDocument("https://wendelo.test/");
+    QUrl Page = QUrl::fromLocalFile(Dir.path() + "/manual/settings.htm");
+    Page.setFragment(QStringLiteral("hotkeys"));
+    QCOMPARE(Viewed, std::vector<QUrl>{Page});
+    QCOMPARE(Opened, std::vector<QUrl>{QUrl(QStringLiteral("https://wendelo.test/"))});
+  }
+
+  void AddressesNothingOpenedGoToTheFailureHandler_data()
+  {
+    QTest::addColumn<bool>("Opens");
+    QTest::newRow("opened") << true;
+    QTest::newRow("no opener works") << false;
+  }
+
+  void AddressesNothingOpenedGoToTheFailureHandler()
+  {
+    QFETCH(bool, Opens);
+    std::vector<QUrl> Failed;
+    SetUrlOpener([Opens](const QUrl&) { return Opens; });
+    SetOpenFailureHandler([&](const QUrl& U) { Failed.push_back(U); });
+    OpenDocument("mailto:help@wendelo.test");
+    const QUrl Mail(QStringLiteral("mailto:help@wendelo.test"));
+    QCOMPARE(Failed, Opens ? std::vector<QUrl>{} : std::vector<QUrl>{Mail});
   }
 };
 

@@ -99,8 +99,8 @@ private slots:
 
   void EnglishCoversEveryForm()
   {
-    for (const char* Form :
-         {"TFrmMain", "TFrmSettings", "TFrmSetup", "TFrmFolder", "TFrmCalPos", "TFrmAbout"}) {
+    for (const char* Form : {"TFrmMain", "TFrmSettings", "TFrmSetup", "TFrmFolder", "TFrmCalPos",
+                             "TFrmAbout", "TFrmHelp"}) {
       QVERIFY2(!English.Value(Form, ".Caption").empty(), Form);
       for (const std::string& Key : English.KeyNames(Form))
         QVERIFY2(!English.Value(Form, Key).empty(), (std::string(Form) + " " + Key).c_str());

@@ -6,10 +6,13 @@
 #include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "core/ProductLinks.h"
+#include "core/ShellOpen.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
+#include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
 #include "engine/Thread_AutoChange.h"
@@ -51,6 +54,7 @@ const std::string TestStrings = "[Strings]\n"
                                 "S_BLN_RUNNING_1=Version %s runs.\n"
                                 "S_BLN_FAVBG_0=No favourite\n"
                                 "S_BLN_FAVBG_1=Choose one.\n"
+                                "S_OPEN_FAILED=Cannot open [%s]\n"
                                 "S_BLN_HOTKEY_0=Hot keys\n"
                                 "S_BLN_HOTKEY_1=[%s][%s][%s]\n"
                                 "S_BLN_HOTKEY_2=\"Change: \"\n"
@@ -110,6 +114,9 @@ private slots:
   void firstRunOpensTheWizard();
   void trayClicksByKindOfTray_data();
   void trayClicksByKindOfTray();
+  void userManualOpensItsWindow();
+  void webAndSupportItemsFollowTheBuild_data();
+  void webAndSupportItemsFollowTheBuild();
 
 private:
   std::unique_ptr<TFrmMain> NewForm();
@@ -136,6 +143,9 @@ void TestFrmMain::init()
 
 void TestFrmMain::cleanup()
 {
+  SetUrlOpener({});
+  SetMessageBoxHook({});
+  ResetProductLinks();
   Shared.reset();
 }
 
@@ -667,6 +677,86 @@ void TestFrmMain::trayClicksByKindOfTray()
   QCOMPARE(Form->ChangeThread() != nullptr, Changes);
   if (QPointer<TThdAutoChange> Thread = Form->ChangeThread())
     TThdAutoChange::WaitFor(Thread);
+}
+
+void TestFrmMain::userManualOpensItsWindow()
+{
+  // No opener works: the manual still opens, in the program's own window.
+  std::vector<QUrl> Opened;
+  SetUrlOpener([&Opened](const QUrl& Url) {
+    Opened.push_back(Url);
+    return false;
+  });
+  AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+  auto Form = NewForm();
+  Form->MenuItem("Pop_UserManual")->trigger();
+  QCOMPARE(OpenCount<TFrmHelp>(), 1);
+  TFrmHelp* Help = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* H = qobject_cast<TFrmHelp*>(W))
+      Help = H;
+  QCOMPARE(Help->Page(), QUrl::fromLocalFile(QString::fromStdString(AppDir + "manual/index.htm")));
+  QVERIFY(Opened.empty());
+  CloseDialogs();
+}
+
+void TestFrmMain::webAndSupportItemsFollowTheBuild_data()
+{
+  QTest::addColumn<QString>("Website");
+  QTest::addColumn<QString>("Email");
+  QTest::addColumn<bool>("Opens"); // whether the desktop's opener works
+  QTest::newRow("none configured") << ""
+                                   << "" << true;
+  QTest::newRow("web site only") << "https://wendelo.test/"
+                                 << "" << true;
+  QTest::newRow("both") << "https://wendelo.test/"
+                        << "help@wendelo.test" << true;
+  QTest::newRow("both, no opener works") << "https://wendelo.test/"
+                                         << "help@wendelo.test" << false;
+}
+
+void TestFrmMain::webAndSupportItemsFollowTheBuild()
+{
+  QFETCH(QString, Website);
+  QFETCH(QString, Email);
+  QFETCH(bool, Opens);
+  SetProductLinks({Website.toStdString(), Email.toStdString(), {}});
+  std::vector<QUrl> Opened;
+  SetUrlOpener([&Opened, Opens](const QUrl& Url) {
+    Opened.push_back(Url);
+    return Opens;
+  });
+  std::vector<TMessageBoxRequest> Shown;
+  SetMessageBoxHook([&Shown](const TMessageBoxRequest& R) {
+    Shown.push_back(R);
+    return false;
+  });
+  auto Form = NewForm();
+  QCOMPARE(Form->MenuItem("Pop_Web")->isVisible(), !Website.isEmpty());
+  QCOMPARE(Form->MenuItem("Pop_Support")->isVisible(), !Email.isEmpty());
+  // The separator goes with them: none may end the Help menu.
+  const QList<QAction*> Help = Form->SubMenu("Pop_Help")->actions();
+  QAction* Last = nullptr;
+  for (QAction* A : Help)
+    if (A->isVisible())
+      Last = A;
+  QVERIFY(Last && !Last->isSeparator());
+
+  std::vector<QUrl> Expected;
+  for (const auto& [Item, Url] :
+       {std::pair{"Pop_Web", Website}, {"Pop_Support", "mailto:" + Email}})
+    if (Form->MenuItem(Item)->isVisible()) {
+      Form->MenuItem(Item)->trigger();
+      Expected.emplace_back(Url);
+    }
+  QCOMPARE(Opened, Expected);
+  // An address nothing could open is shown for the user to copy; a mail address without mailto:.
+  QCOMPARE(Shown.size(), Opens ? size_t(0) : Expected.size());
+  if (!Opens) {
+    QCOMPARE(Shown[0].Kind, TMessageBoxKind::Error);
+    QCOMPARE(QString::fromStdString(Shown[0].Text), "Cannot open [" + Website + "]");
+    QCOMPARE(QString::fromStdString(Shown[1].Text), "Cannot open [" + Email + "]");
+  }
 }
 
 QTEST_MAIN(TestFrmMain)

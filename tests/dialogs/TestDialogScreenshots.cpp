@@ -155,6 +155,24 @@ private slots:
     }
   }
 
+  // The check itself: the French Miscellaneous page in a window too narrow for it names the
+  // auto-close check box, which its parent cuts although the box has the width it asks for.
+  void cutCheckBoxIsCaught()
+  {
+    TSharedObjects Shared;
+    AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    SwitchLanguage("French");
+    TFrmSettings Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    ShowPage(&Form, PageCount(&Form) - 1);
+    Form.setFixedSize(480, Form.height());
+    QTest::qWait(50);
+    const QStringList Clipped = ClippedTexts(&Form);
+    QVERIFY2(Clipped.join(QLatin1Char('\n')).contains(QLatin1String("ChkAutoExit")),
+             qPrintable(Clipped.join(QLatin1Char('\n'))));
+  }
+
   // Qt's own texts follow the language: a question's buttons and the names of keys.
   void qtTextsInEveryLanguage_data()
   {

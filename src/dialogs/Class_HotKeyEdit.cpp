@@ -43,6 +43,10 @@ void PauseGlobalKeys(bool Paused)
 // let go; the application is the timer's context because the field may be gone by then.
 void ResumeGlobalKeysUnlessRecording()
 {
+  if (!qApp) {
+    PauseGlobalKeys(false);
+    return;
+  }
   QTimer::singleShot(0, qApp, [] {
     if (!qobject_cast<THotKeyEdit*>(QApplication::focusWidget()))
       PauseGlobalKeys(false);

@@ -41,7 +41,7 @@ TMultiLan::TMultiLan() = default;
 
 TMultiLan::~TMultiLan()
 {
-  if (FQtTranslator)
+  if (FQtTranslator && QCoreApplication::instance())
     QCoreApplication::removeTranslator(FQtTranslator.get());
 }
 
@@ -82,7 +82,8 @@ TLanguageInfo TMultiLan::ReadInfo(const std::string& FileName)
 void TMultiLan::UseQtTranslation()
 {
   if (FQtTranslator) {
-    QCoreApplication::removeTranslator(FQtTranslator.get());
+    if (QCoreApplication::instance())
+      QCoreApplication::removeTranslator(FQtTranslator.get());
     FQtTranslator.reset();
   }
   if (FLocale.empty() || !QCoreApplication::instance())

@@ -30,6 +30,8 @@
   X(S_BLN_UNEXPECTED_1, "")                                                                        \
   X(S_BLN_RUNNING_0, "-")                                                                          \
   X(S_BLN_RUNNING_1, "s")                                                                          \
+  X(S_BLN_NOTRAY_0, "-")                                                                           \
+  X(S_BLN_NOTRAY_1, "")                                                                            \
   X(S_BLN_FAVBG_0, "-")                                                                            \
   X(S_BLN_FAVBG_1, "")                                                                             \
   X(S_BLN_HOTKEY_0, "-")                                                                           \

@@ -151,6 +151,17 @@ public:
   virtual std::string AccountName() = 0;
 };
 
+// The desktop's own notifications (the freedesktop notification service on Linux), for sessions
+// whose panel shows no tray icons. Notify never waits; a notification that nothing could show is
+// reported to Failed with the reason, on the main thread.
+class IDesktopNotifier {
+public:
+  enum class TKind { Info, Warning, Error };
+  virtual ~IDesktopNotifier() = default;
+  virtual void Notify(const std::string& Title, const std::string& Text, TKind Kind,
+                      std::function<void(const std::string& Reason)> Failed) = 0;
+};
+
 // The set of services; members not provided by an implementation stay empty.
 struct TPlatform {
   std::unique_ptr<IWallpaperSetter> Wallpaper;
@@ -159,6 +170,7 @@ struct TPlatform {
   std::unique_ptr<IAutoRun> AutoRun;
   std::unique_ptr<IDisplayModes> DisplayModes;
   std::unique_ptr<IUserAccount> Account;
+  std::unique_ptr<IDesktopNotifier> Notifier;
 
   virtual ~TPlatform() = default;
 };

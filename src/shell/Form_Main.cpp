@@ -35,9 +35,11 @@
 
 namespace {
 constexpr int CalendarTickMs = 10000;
-// Log-on start races the panel: look for a tray host for a while before showing anyway.
+// Log-on start races the panel: look for a tray host for a while; with none by then the program
+// says so through the desktop's notifications, and still takes a tray host that comes later.
 constexpr int TrayRetryMs = 1000;
-constexpr int TrayRetryLimit = 60;
+constexpr int TrayRetryLimit = 15;
+constexpr int TrayWatchMs = 5000;
 constexpr int BalloonWaitStepMs = 150;
 
 // An address that nothing on this desktop could open is given to the user to copy: a mail
@@ -62,6 +64,7 @@ TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), FUi(std::make_unique<
   FClickDelay = new QTimer(this);
   FClickDelay->setSingleShot(true);
   FTrayRetry = new QTimer(this);
+  FTrayRetry->setObjectName(QStringLiteral("TrayRetry"));
   FTrayRetry->setInterval(TrayRetryMs);
   FBalloonWait = new QTimer(this);
   FBalloonWait->setInterval(BalloonWaitStepMs);
@@ -221,13 +224,25 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::ShowTrayIcon()
 {
-  if (!QSystemTrayIcon::isSystemTrayAvailable() && FTrayRetries < TrayRetryLimit) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    FTrayRetry->stop();
+    FNoTray = false;
+    FTrayIcon->show();
+    if (!FWaitingBalloons.empty())
+      FBalloonWait->start();
+    return;
+  }
+  if (FTrayRetries < TrayRetryLimit) {
     ++FTrayRetries;
     FTrayRetry->start();
     return;
   }
-  FTrayRetry->stop();
-  FTrayIcon->show();
+  if (FNoTray)
+    return;
+  FNoTray = true;
+  FTrayRetry->setInterval(TrayWatchMs);
+  FTrayRetry->start();
+  AnnounceNoTray();
 }
 
 void TFrmMain::StartUpChange()

@@ -122,6 +122,8 @@ private:
   void OnTrayActivated(QSystemTrayIcon::ActivationReason Reason);
   bool TrayIconPlaced() const;
   void ShowWaitingBalloons();
+  void AnnounceNoTray();
+  void NotifyDesktop(const QString& Title, const QString& Text, int Icon);
 
   std::unique_ptr<Ui::TFrmMain> FUi;
   QSystemTrayIcon* FTrayIcon = nullptr;
@@ -130,6 +132,7 @@ private:
   QTimer* FClickDelay = nullptr;
   QTimer* FTrayRetry = nullptr;
   int FTrayRetries = 0;
+  bool FNoTray = false;             // no tray host came: balloons go to the desktop's notifications
   bool FStatusNotifierTray = false; // see OnTrayActivated
   // Balloons asked for before the tray host has placed the icon wait for it (a balloon shown
   // earlier points at the screen's corner), but only at start-up and only so long.

@@ -18,6 +18,7 @@ constexpr int BalloonTimeoutMs = 25000;
 // How long start-up balloons wait for the tray host to place the icon (steps of the main window's
 // balloon wait timer, 150 ms each).
 constexpr int BalloonWaitLimit = 20;
+constexpr size_t WaitingBalloonLimit = 20; // while no tray host has come yet
 constexpr int TitleLimit = 63;
 constexpr int TextLimit = 255;
 
@@ -65,8 +66,16 @@ void TFrmMain::ShowNotice(const std::string& Title, const std::string& Fmt,
   const QString Text = QString::fromStdString(Format(Fmt, Args)).left(TextLimit);
   qCDebug(lcNotice).noquote() << "balloon:" << T << "|" << Text;
   emit balloonRequested(T, Text, Icon, BalloonTimeoutMs);
-  if (!FTrayIcon->isVisible())
+  if (FNoTray) {
+    NotifyDesktop(T, Text, Icon);
     return;
+  }
+  if (!FTrayIcon->isVisible()) {
+    // Kept for the tray host that may still come, or for the notifications if none does.
+    if (FWaitingBalloons.size() < WaitingBalloonLimit)
+      FWaitingBalloons.push_back({T, Text, Icon});
+    return;
+  }
   if (!FWaitingBalloons.empty() || (!TrayIconPlaced() && FBalloonWaits < BalloonWaitLimit)) {
     FWaitingBalloons.push_back({T, Text, Icon});
     FBalloonWait->start();
@@ -97,8 +106,41 @@ void TFrmMain::ShowWaitingBalloons()
     FTrayIcon->showMessage(B.Title, B.Text, TrayIconKind(B.Icon), BalloonTimeoutMs);
 }
 
+void TFrmMain::AnnounceNoTray()
+{
+  qCWarning(lcNotice) << "no tray host: notices go to the desktop's notifications";
+  ShowNotice(LangText("S_BLN_NOTRAY_0"), LangText("S_BLN_NOTRAY_1"), {}, biInfo);
+  const std::vector<TBalloon> Waiting = std::move(FWaitingBalloons);
+  FWaitingBalloons.clear();
+  for (const TBalloon& B : Waiting)
+    NotifyDesktop(B.Title, B.Text, B.Icon);
+}
+
+// A notice that neither a tray nor a notification server shows is at least logged.
+void TFrmMain::NotifyDesktop(const QString& Title, const QString& Text, int Icon)
+{
+  IDesktopNotifier* Notifier = PlatformInstalled() ? Platform().Notifier.get() : nullptr;
+  auto Lost = [Title, Text](const std::string& Reason) {
+    qCWarning(lcNotice).noquote() << "notice not shown (" << QString::fromStdString(Reason)
+                                  << "):" << Title << "|" << Text;
+  };
+  if (!Notifier) {
+    Lost("no tray and no notification service");
+    return;
+  }
+  const auto Kind = Icon == biError     ? IDesktopNotifier::TKind::Error
+                    : Icon == biWarning ? IDesktopNotifier::TKind::Warning
+                                        : IDesktopNotifier::TKind::Info;
+  Notifier->Notify(Title.toStdString(), Text.toStdString(), Kind, Lost);
+}
+
 void TFrmMain::HandleNotice(int Code, const std::string& Detail)
 {
+  // Started again where no tray icon shows: the settings window is the way in.
+  if (Code == ncRunning && FNoTray) {
+    OpenSettings();
+    return;
+  }
   qCDebug(lcNotice) << "notice" << Code << Detail.c_str();
   for (const TNoticeRow& Row : NoticeTable) {
     if (Row.Code != Code)

@@ -15,6 +15,7 @@
 #include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
+#include "engine/NoticeCodes.h"
 #include "engine/Thread_AutoChange.h"
 #include "lang/Class_MultiLan.h"
 #include "platform/fake/FakePlatform.h"
@@ -108,6 +109,7 @@ private slots:
   void noticesToBalloons();
   void hotKeysRunTheirCommands();
   void refusedHotKeysShowOneBalloon();
+  void noTrayHostMeansNotifications();
   void logOnEntryWrittenAtExit();
   void shippedLanguagesTranslateTheMenu();
   void dialogsOpenOnceFromTheMenu();
@@ -638,6 +640,39 @@ void TestFrmMain::dialogsOpenOnceFromTheMenu()
   QCOMPARE(OpenCount<TFrmSettings>(), 1);
   QCOMPARE(Pages->currentIndex(), int(TFrmSettings::pgFolders));
   CloseDialogs();
+}
+
+// No tray host (none here, offscreen): once the wait for one ends, the desktop's notifications
+// get a word about it and every notice, the waiting ones included; a second start opens the
+// settings. Without a notification server a notice is logged, not lost in silence.
+void TestFrmMain::noTrayHostMeansNotifications()
+{
+  auto Form = NewForm();
+  auto& Sent = FPlatform->FakeNotifier->Sent;
+  SendNotice(ncNoPicture); // while the tray host may still come: it waits
+  QCoreApplication::processEvents();
+  QVERIFY(Sent.empty());
+  Form->findChild<QTimer*>(QStringLiteral("TrayRetry"))->setInterval(1);
+  QTRY_COMPARE(Sent.size(), size_t(2));
+  QCOMPARE(Sent[0].Title, LangText("S_BLN_NOTRAY_0"));
+  QCOMPARE(Sent[1].Title, LangText("S_BLN_EMPTY_0"));
+  QCOMPARE(Sent[1].Kind, IDesktopNotifier::TKind::Warning);
+  SendNotice(ncSaveFailed);
+  QTRY_COMPARE(Sent.size(), size_t(3));
+  QCOMPARE(Sent[2].Kind, IDesktopNotifier::TKind::Error);
+
+  QCOMPARE(OpenCount<TFrmSettings>(), 0);
+  SendNotice(ncRunning);
+  QTRY_COMPARE(OpenCount<TFrmSettings>(), 1);
+  QCOMPARE(Sent.size(), size_t(3));
+  CloseDialogs();
+
+  FPlatform->FakeNotifier->ServerRuns = false;
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("notice not shown .*" +
+                                          QString::fromStdString(LangText("S_BLN_SAVEBG_0"))));
+  SendNotice(ncSaveFailed);
+  QCoreApplication::processEvents();
 }
 
 void TestFrmMain::firstRunOpensTheWizard()

@@ -1,6 +1,6 @@
 # Sourced by the end-to-end test and the start-up benchmark: a private Xvfb display with a real
-# tray host (trayer), a private home, and a copy of the program with its languages in
-# $PROG, whose data folder is $PROG/$USER (reached through a link named after the account).
+# tray host (trayer; with NO_TRAY=1 none until start_tray), a private home, and a copy of the
+# program with its languages in $PROG, whose data folder is $PROG/$USER (reached through a link named after the account).
 # Needs WORK, BIN, USER and SCREEN set (or XSERVER=dummy: Xorg's dummy driver, whose 16 RandR
 # outputs give several monitors, which Xvfb cannot; without root or the driver the test is
 # skipped, and two_monitors sets the layout); sets PIDS, DISPLAY, PROG and the cleanup trap, and
@@ -76,8 +76,12 @@ two_monitors() {
   # it was lit; Qt does not probe, and misses the moves of an output it thinks unplugged.
   xrandr >/dev/null
 }
-trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
-PIDS+=($!)
+# start_tray: the tray host, at once unless NO_TRAY=1 asks for a session without one.
+start_tray() {
+  trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
+  PIDS+=($!)
+}
+[[ ${NO_TRAY:-} == 1 ]] || start_tray
 
 PROG=$WORK/prog
 mkdir -p "$PROG/$USER" "$WORK/pics"

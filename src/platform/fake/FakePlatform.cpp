@@ -30,6 +30,7 @@ TFakePlatform& InstallFakePlatform()
   P->FakeAutoRun = Install(P->AutoRun, std::make_unique<TFakeAutoRun>());
   P->FakeDisplayModes = Install(P->DisplayModes, std::make_unique<TFakeDisplayModes>());
   P->FakeAccount = Install(P->Account, std::make_unique<TFakeUserAccount>());
+  P->FakeNotifier = Install(P->Notifier, std::make_unique<TFakeNotifier>());
   TFakePlatform& Ref = *P;
   InstallPlatform(std::move(P));
   return Ref;

@@ -43,6 +43,7 @@ struct TFakePlatform : TPlatform {
   TFakeAutoRun* FakeAutoRun = nullptr;
   TFakeDisplayModes* FakeDisplayModes = nullptr;
   TFakeUserAccount* FakeAccount = nullptr;
+  TFakeNotifier* FakeNotifier = nullptr;
 };
 
 // Installs a fresh set of fakes and returns it (owned by the installed platform).

@@ -47,6 +47,29 @@ public:
   std::string Name = "tester";
 };
 
+struct TNotification {
+  std::string Title;
+  std::string Text;
+  IDesktopNotifier::TKind Kind;
+};
+
+// Records each notification; with no server it reports the failure at once.
+class TFakeNotifier : public IDesktopNotifier {
+public:
+  void Notify(const std::string& Title, const std::string& Text, TKind Kind,
+              std::function<void(const std::string& Reason)> Failed) override
+  {
+    if (!ServerRuns) {
+      if (Failed)
+        Failed("no notification server");
+      return;
+    }
+    Sent.push_back({Title, Text, Kind});
+  }
+  bool ServerRuns = true;
+  std::vector<TNotification> Sent;
+};
+
 class TFakeDisplayModes : public IDisplayModes {
 public:
   std::vector<TDisplayMode> Modes() override { return List; }

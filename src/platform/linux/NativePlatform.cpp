@@ -1,5 +1,6 @@
 #include "platform/NativePlatform.h"
 
+#include "platform/linux/Class_DesktopNotifier.h"
 #include "platform/linux/Class_LinuxDesktopInfo.h"
 #include "platform/linux/Class_LinuxWallpaper.h"
 #include "platform/linux/Class_NoHotKeys.h"
@@ -20,6 +21,7 @@ std::unique_ptr<TPlatform> CreateNativePlatform()
   P->Desktop = std::make_unique<TLinuxDesktopInfo>(Desktop);
   P->AutoRun = std::make_unique<TXdgAutoRun>();
   P->Account = std::make_unique<TPosixAccount>();
+  P->Notifier = std::make_unique<TDesktopNotifier>();
   if (Session == TSessionKind::X11) {
     P->HotKeys = std::make_unique<TX11HotKeys>();
     P->DisplayModes = std::make_unique<TX11DisplayModes>();

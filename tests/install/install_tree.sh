@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The install tree: `cmake --install` into a temporary prefix (and once more through DESTDIR)
 # lays out the program, its link, icons, desktop entry and metadata, which the desktop's own
-# validators accept; the installed program, started from its desktop entry under Xvfb with a
-# tray host, changes the background, keeps its data in ~/.config/Wendelo/ and leaves a log-on
-# entry that starts the installed program.
+# validators accept (the desktop entry without a hint); the installed program, started from its
+# desktop entry under Xvfb with a tray host, changes the background, takes the entry's actions
+# (each names the program as the entry's Exec does), keeps its data in ~/.config/Wendelo/ and
+# leaves a log-on entry that starts the installed program.
 # Usage: install_tree.sh BUILD_DIR
 set -euo pipefail
 BUILD=$1
@@ -48,11 +49,13 @@ for s in 16 22 24 32 48 64 128 256; do
 done
 
 # The validators, and the names that tie the files together.
-desktop-file-validate "$P/share/applications/wendelo.desktop" || fail "desktop entry does not validate"
+ENTRY=$P/share/applications/wendelo.desktop
+out=$(desktop-file-validate "$ENTRY" 2>&1) || fail "desktop entry does not validate: $out"
+[[ -z $out ]] || fail "desktop-file-validate: $out"
 appstreamcli validate --no-net "$P/share/metainfo/$ID.metainfo.xml" || fail "metainfo does not validate"
 grep -q '<launchable type="desktop-id">wendelo.desktop</launchable>' "$P/share/metainfo/$ID.metainfo.xml" ||
   fail "metainfo does not launch wendelo.desktop"
-grep -qx 'Icon=wendelo' "$P/share/applications/wendelo.desktop" || fail "desktop entry names another icon"
+grep -qx 'Icon=wendelo' "$ENTRY" || fail "desktop entry names another icon"
 
 # A staged install (packagers' DESTDIR) keeps the link inside the stage and working.
 DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix /usr >/dev/null || fail "DESTDIR install failed"
@@ -86,15 +89,30 @@ trayer --edge top --align right --widthtype request --height 24 --transparent fa
 PIDS+=($!)
 
 # Started as the desktop starts it: the Exec line of the installed entry, on the search path.
-EXEC=$(sed -n 's/^Exec=//p' "$P/share/applications/wendelo.desktop")
+ini_value() { # ini_value GROUP KEY: the value of KEY in [GROUP] of the installed entry
+  awk -v g="[$1]" -v k="$2=" '/^\[/ { here = $0 == g; next } here && index($0, k) == 1 { print substr($0, length(k) + 1); exit }' "$ENTRY"
+}
+EXEC=$(ini_value "Desktop Entry" Exec)
 [[ $EXEC == wendelo ]] || fail "unexpected Exec=$EXEC"
 PATH=$P/bin:$PATH "$(PATH=$P/bin:$PATH command -v "$EXEC")" >"$WORK/log" 2>&1 &
 APP=$!
 PIDS+=("$APP")
 wait_for '[[ -s $DATA/bg.bmp ]]' 30 || fail "installed program made no wallpaper in $DATA"
+# The actions run the program found on the search path, as the entry's Exec does; the change one,
+# run so, reaches the installed copy.
+IFS=';' read -ra ACTIONS <<<"$(ini_value "Desktop Entry" Actions)"
+((${#ACTIONS[@]} > 0)) || fail "the desktop entry has no actions"
+for a in "${ACTIONS[@]}"; do
+  read -ra words <<<"$(ini_value "Desktop Action $a" Exec)"
+  [[ ${words[0]:-} == "$EXEC" ]] || fail "desktop action $a runs '${words[0]:-}', not $EXEC"
+done
+read -ra words <<<"$(ini_value "Desktop Action ChangeBackground" Exec)"
+cp "$DATA/bg.bmp" "$WORK/before-action.bmp"
+PATH=$P/bin:$PATH timeout 30 "${words[@]}" >>"$WORK/log" 2>&1 || fail "desktop action ChangeBackground failed"
+wait_for '! cmp -s $DATA/bg.bmp $WORK/before-action.bmp' 20 || fail "desktop action ChangeBackground changed nothing"
 kill -TERM "$APP"
 wait_for '! kill -0 $APP 2>/dev/null' 20 || fail "SIGTERM did not end the program"
-grep -aq '^  ChangeCount = 1' "$DATA/settings.cfg" || fail "settings in $DATA do not hold the change"
+grep -aq '^  ChangeCount = 2' "$DATA/settings.cfg" || fail "settings in $DATA do not hold the two changes"
 # A clean start shows no balloon: a language file or calendar not found beside the program
 # would say so here.
 ! grep -a 'balloon:' "$WORK/log" || fail "the installed program showed a balloon"

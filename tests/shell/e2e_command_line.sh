@@ -5,7 +5,8 @@
 # does: --change and --favorite change the background on the root window, --clear clears it,
 # --pause stops the timed change (and shows the paused tray icon) and --resume starts it again,
 # --settings opens the settings window, and --quit ends the copy with its settings saved. A new
-# X session with no automatic change shows the last background again.
+# X session with no automatic change shows the last background again. The desktop entry's
+# actions, their Exec lines run as a launcher runs them, do the same on a fresh copy.
 # --help, --version and an unknown option (exit code 2) need no display.
 # Usage: e2e_command_line.sh BIN_DIR OUT_DIR
 # (BIN and SCREEN are read by tray-session.sh; wait_for evaluates its quoted condition later.)
@@ -18,6 +19,7 @@ USER=e2e SCREEN=1280x1024x24
 . "$(dirname "$0")/tray-session.sh"
 export QT_LOGGING_RULES="wendelo.notice.debug=true"
 DATA=$PROG/e2e
+SRC=$(dirname "$0")/../..
 fail() {
   echo "FAIL: $*" >&2
   xwd -root -silent | convert xwd:- "$OUT/e2e-command-line-failed.png" 2>/dev/null || true
@@ -27,6 +29,9 @@ fail() {
   exit 1
 }
 setting() { grep -a "^  $1 = " "$DATA/settings.cfg" | sed "s/^  $1 = //" | tr -d "\r'"; }
+ini_value() { # ini_value FILE GROUP KEY: the value of KEY in [GROUP] of a desktop entry or language file
+  awk -v g="[$2]" -v k="$3=" '/^\[/ { here = $0 == g; next } here && index($0, k) == 1 { print substr($0, length(k) + 1); exit }' "$1"
+}
 # Runs the program with the arguments; its exit code in RC, its output in $WORK/out and err.
 run() {
   RC=0
@@ -78,7 +83,7 @@ done
 [[ ! -s $WORK/err ]] || fail "--help wrote to standard error"
 RC=0; env -u DISPLAY "$PROG/wendelo" --version >"$WORK/out" 2>"$WORK/err" || RC=$?
 ((RC == 0)) || fail "--version exit code $RC"
-VERSION=$(sed -n 's/.*ProgramVersion = "\(.*\)";.*/\1/p' "$(dirname "$0")/../../src/core/Common.h")
+VERSION=$(sed -n 's/.*ProgramVersion = "\(.*\)";.*/\1/p' "$SRC/src/core/Common.h")
 [[ $(cat "$WORK/out") == "Wendelo $VERSION" ]] || fail "--version printed '$(cat "$WORK/out")'"
 RC=0; env -u DISPLAY "$PROG/wendelo" --bogus >"$WORK/out" 2>"$WORK/err" || RC=$?
 ((RC == 2)) || fail "--bogus exit code $RC, not 2"
@@ -209,4 +214,55 @@ wait_for root_matches 15 || fail "a new session with no automatic change shows n
 run --quit
 ((RC == 0)) || fail "--quit exit code $RC"
 [[ $(setting ChangeCount) == "$COUNT" ]] || fail "showing the last background counted as a change"
+
+# The desktop entry's actions ("Additional application actions" of the freedesktop Desktop Entry
+# Specification), run as a launcher runs them: each Exec line, whose program is the entry's own
+# Exec program, with that name replaced by the copy under test. Each bears its tray menu item's
+# caption in every language and does what the item does, on a fresh copy (no timed change, so a
+# new background is the action's); Quit comes last, with the settings window still open.
+ENTRY=$SRC/resources/wendelo.desktop
+declare -A ITEM=([ChangeBackground]=Pop_ChangeBG [Pause]=Pop_Pause [Resume]=Pop_Resume
+  [Settings]=Pop_Settings [Quit]=Pop_Exit)
+IFS=';' read -ra ACTIONS <<<"$(ini_value "$ENTRY" "Desktop Entry" Actions)"
+[[ $(printf '%s\n' "${ACTIONS[@]}" | sort | tr '\n' ' ') == "$(printf '%s\n' "${!ITEM[@]}" | sort | tr '\n' ' ')" ]] ||
+  fail "the desktop entry's actions are '${ACTIONS[*]}', not ${!ITEM[*]}"
+for a in "${!ITEM[@]}"; do
+  for lan in "$SRC"/languages/*.lan; do
+    key="Name[$(ini_value "$lan" Info Locale)]"
+    [[ $lan == */English.lan ]] && key=Name
+    want=$(ini_value "$lan" TFrmMain "${ITEM[$a]}.Caption")
+    [[ -n $want && $(ini_value "$ENTRY" "Desktop Action $a" "$key") == "$want" ]] ||
+      fail "desktop action $a: $key is not '$want', the tray menu's in ${lan##*/}"
+  done
+done
+action() { # runs the desktop action $1 against the copy under test
+  local words
+  read -ra words <<<"$(ini_value "$ENTRY" "Desktop Action $1" Exec)"
+  [[ ${words[0]:-} == "$(ini_value "$ENTRY" "Desktop Entry" Exec)" ]] ||
+    fail "desktop action $1 runs '${words[0]:-}', not the entry's program"
+  run "${words[@]:1}"
+  ((RC == 0)) || fail "desktop action $1: exit code $RC: $(cat "$WORK/err")"
+}
+"$PROG/wendelo" >"$WORK/log4" 2>&1 &
+APP=$!
+PIDS+=("$APP")
+wait_for 'tray_icon $WORK/icon-actions.png' 10 || fail "no tray icon for the desktop actions"
+cp "$DATA/bg.bmp" "$WORK/before-action.bmp"
+action ChangeBackground
+wait_for 'changed_since $WORK/before-action.bmp && root_matches && [[ $(root_pixel) != 255,0,255 ]]' 20 ||
+  fail "desktop action ChangeBackground did not change the background"
+action Pause
+wait_for 'tray_icon $WORK/icon-action-paused.png && ! compare -metric AE $WORK/icon-actions.png $WORK/icon-action-paused.png null: 2>/dev/null' 5 ||
+  fail "desktop action Pause did not show the paused tray icon"
+action Resume
+wait_for 'tray_icon $WORK/icon-action-resumed.png && compare -metric AE $WORK/icon-actions.png $WORK/icon-action-resumed.png null: 2>/dev/null' 5 ||
+  fail "desktop action Resume did not show the running tray icon"
+action Settings
+wait_for '[[ -n $(xdotool search --onlyvisible --name "Settings" 2>/dev/null) ]]' 10 ||
+  fail "desktop action Settings opened no window"
+action Quit
+wait_for '! alive $APP' 2 || fail "desktop action Quit returned before the copy ended"
+wait "$APP" || fail "the copy ended with code $? after desktop action Quit"
+nothing_runs || fail "a process is left after desktop action Quit"
+[[ $(setting ChangeCount) == $((COUNT + 1)) ]] || fail "ChangeCount is $(setting ChangeCount) after desktop action ChangeBackground"
 echo "e2e command line: passed"

@@ -2,8 +2,6 @@
 
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcNotice, "wendelo.notice", QtWarningMsg)
-
 void LogCurrentFailure(const char* Step)
 {
   if (!lcNotice().isDebugEnabled())

@@ -1,11 +1,8 @@
 #pragma once
 // Why a change failed. Failures become one notice code for the user; the reason goes to the
-// logging category "wendelo.notice", off by default:
-// QT_LOGGING_RULES="wendelo.notice.debug=true" shows it.
+// logging category "wendelo.notice" (platform/NoticeLog.h), off by default.
 
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcNotice)
+#include "platform/NoticeLog.h"
 
 // Only inside a catch block: logs the exception being handled as the reason Step failed.
 void LogCurrentFailure(const char* Step);

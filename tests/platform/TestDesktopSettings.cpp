@@ -6,6 +6,8 @@
 #include "platform/linux/Class_LinuxWallpaper.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QtTest>
 
 namespace {
@@ -26,6 +28,18 @@ QString GSettingsGet(const char* Schema, const char* Key)
 QString XfconfGet(const QString& Property)
 {
   return Tool("xfconf-query", {"-c", "xfce4-desktop", "-p", Property});
+}
+
+// The property's value as xfconfd keeps it, with its type; invalid when it is not set.
+QVariant XfconfValue(const QString& Property)
+{
+  QDBusMessage Call = QDBusMessage::createMethodCall("org.xfce.Xfconf", "/org/xfce/Xfconf",
+                                                     "org.xfce.Xfconf", "GetProperty");
+  Call << "xfce4-desktop" << Property;
+  const QDBusMessage Reply = QDBusConnection::sessionBus().call(Call);
+  if (Reply.type() != QDBusMessage::ReplyMessage || Reply.arguments().isEmpty())
+    return {};
+  return Reply.arguments().at(0).value<QDBusVariant>().variant();
 }
 
 QString Quoted(const QString& S)
@@ -52,10 +66,12 @@ private slots:
   void init();
   void gnomeFamily();
   void cinnamon();
+  void cinnamonSlideShow();
   void mate();
   void desktopColor();
   void xfceExistingEntries();
   void xfceCreatesEntries();
+  void xfceBackdropCycling();
   void plasma();
   void hungPlasmaFails();
   void statusNotifierTray();
@@ -122,6 +138,23 @@ void TestDesktopSettings::cinnamon()
   QCOMPARE(GSettingsGet(Schema, "picture-options"), Quoted("none"));
 }
 
+// Cinnamon's own slide show would replace the picture at its next tick: a change turns it off,
+// and only it; clearing leaves it on.
+void TestDesktopSettings::cinnamonSlideShow()
+{
+  const char* SlideShow = "org.cinnamon.desktop.background.slideshow";
+  QCOMPARE(Tool("gsettings", {"set", SlideShow, "slideshow-enabled", "true"}), QString());
+  QCOMPARE(Tool("gsettings", {"set", SlideShow, "delay", "7"}), QString());
+  TLinuxWallpaper Setter(TDesktopKind::Cinnamon, TSessionKind::X11);
+  Setter.ApplyWallpaper("", 2);
+  QCOMPARE(GSettingsGet(SlideShow, "slideshow-enabled"), QStringLiteral("true"));
+  WriteBg("cinnamon slide show");
+  Setter.ApplyWallpaper(Bg.toStdString(), 2);
+  QCOMPARE(GSettingsGet(SlideShow, "slideshow-enabled"), QStringLiteral("false"));
+  QCOMPARE(GSettingsGet(SlideShow, "delay"), QStringLiteral("7"));
+  QCOMPARE(GSettingsGet("org.cinnamon.desktop.background", "picture-uri"), Quoted(Uri(Copy1)));
+}
+
 void TestDesktopSettings::mate()
 {
   const char* Schema = "org.mate.background";
@@ -182,6 +215,36 @@ void TestDesktopSettings::xfceCreatesEntries()
   QVERIFY2(!Images.isEmpty(), qPrintable(Props.join(' ')));
   for (const QString& P : Images)
     QCOMPARE(XfconfGet(P), Copy1);
+}
+
+// xfdesktop's backdrop cycling would replace the picture at its next tick: a change turns it off
+// on every entry it writes, as the boolean xfdesktop reads, even where it was never set; clearing
+// leaves it as it is.
+void TestDesktopSettings::xfceBackdropCycling()
+{
+  Tool("xfconf-query", {"-c", "xfce4-desktop", "-p", "/backdrop", "-r", "-R"});
+  const QString Cycling = "/backdrop/screen0/monitorA/workspace0/backdrop-cycle-enable";
+  const QString Unset = "/backdrop/screen0/monitorB/workspace1/backdrop-cycle-enable";
+  QCOMPARE(Tool("xfconf-query",
+                {"-c", "xfce4-desktop", "-p", Cycling, "-n", "-t", "bool", "-s", "true"}),
+           QString());
+  QCOMPARE(Tool("xfconf-query",
+                {"-c", "xfce4-desktop", "-p", "/backdrop/screen0/monitorB/workspace1/last-image",
+                 "-n", "-t", "string", "-s", "/old.png"}),
+           QString());
+  TLinuxWallpaper Setter(TDesktopKind::Xfce, TSessionKind::X11);
+  Setter.ApplyWallpaper("", 2);
+  QCOMPARE(XfconfValue(Cycling), QVariant(true));
+  QVERIFY(!XfconfValue(Unset).isValid());
+  WriteBg("xfce cycling");
+  Setter.ApplyWallpaper(Bg.toStdString(), 2);
+  for (const QString& P : {Cycling, Unset}) {
+    const QVariant Value = XfconfValue(P);
+    QCOMPARE(Value.typeId(), int(QMetaType::Bool));
+    QCOMPARE(Value, QVariant(false));
+  }
+  QCOMPARE(XfconfGet("/backdrop/screen0/monitorA/workspace0/last-image"), Copy1);
+  QCOMPARE(XfconfGet("/backdrop/screen0/monitorB/workspace1/last-image"), Copy1);
 }
 
 void TestDesktopSettings::plasma()

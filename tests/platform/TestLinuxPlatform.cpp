@@ -55,6 +55,8 @@ private slots:
   void backgroundClientOf();
   void swaybgPartsPerOutput();
   void hyprpaperSocketTalk();
+  void hyprpaperWithoutTextTakesSwaybg_data();
+  void hyprpaperWithoutTextTakesSwaybg();
   void hyprpaperSocketOfAnotherUserIsNotTaken();
   void autoStartEntry_data();
   void autoStartEntry();
@@ -439,31 +441,30 @@ void TestLinuxPlatform::swaybgPartsPerOutput()
 }
 
 namespace {
+// What a process listening on hyprpaper's socket does with a connection.
+enum class THyprpaperKind {
+  Text,    // hyprpaper before 0.8: answers the command in text and closes
+  Replies, // answers with given bytes and closes (hyprpaper 0.8 and later speak a binary protocol)
+  Closes,  // closes without reading
+  Silent,  // reads and never answers
+};
+} // namespace
+Q_DECLARE_METATYPE(THyprpaperKind)
+
+namespace {
 // A stand-in for hyprpaper (not packaged where the tests run): answers each connection's one
-// command as hyprpaper does, from a thread of its own since the route waits for answers.
+// command as hyprpaper does, from a thread of its own since the route waits for answers. It
+// starts with the picture of its configuration loaded, as hyprpaper usually does.
 class THyprpaperStandIn {
 public:
   explicit THyprpaperStandIn(const QString& Path, int Connections, QByteArray Refuse = {})
+      : THyprpaperStandIn(Path, Connections, THyprpaperKind::Text, std::move(Refuse), {})
   {
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    FThread = std::thread([this, Path, Connections, Refuse] {
-      QLocalServer Server;
-      FListening = Server.listen(Path);
-      FReady.store(true);
-      for (int I = 0; FListening && I < Connections; ++I) {
-        if (!Server.waitForNewConnection(5000))
-          break;
-        std::unique_ptr<QLocalSocket> S(Server.nextPendingConnection());
-        S->waitForReadyRead(5000);
-        const QByteArray Command = S->readAll();
-        FCommands.push_back(Command);
-        S->write(!Refuse.isEmpty() && Command.startsWith(Refuse) ? "invalid" : "ok");
-        S->waitForBytesWritten(5000);
-        S->disconnectFromServer();
-      }
-    });
-    while (!FReady.load())
-      std::this_thread::yield();
+  }
+  // Another listener on the socket, for one connection.
+  THyprpaperStandIn(const QString& Path, THyprpaperKind Kind, QByteArray Reply)
+      : THyprpaperStandIn(Path, 1, Kind, {}, std::move(Reply))
+  {
   }
   ~THyprpaperStandIn() { FThread.join(); }
   std::vector<QByteArray> Commands()
@@ -474,10 +475,50 @@ public:
   }
 
 private:
+  THyprpaperStandIn(const QString& Path, int Connections, THyprpaperKind Kind, QByteArray Refuse,
+                    QByteArray Reply)
+  {
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    FThread = std::thread([this, Path, Connections, Refuse, Kind, Reply] {
+      QLocalServer Server;
+      FListening = Server.listen(Path);
+      FReady.store(true);
+      for (int I = 0; FListening && I < Connections; ++I) {
+        if (!Server.waitForNewConnection(5000))
+          break;
+        std::unique_ptr<QLocalSocket> S(Server.nextPendingConnection());
+        if (Kind != THyprpaperKind::Closes) {
+          S->waitForReadyRead(5000);
+          FCommands.push_back(S->readAll());
+        }
+        if (Kind == THyprpaperKind::Silent) {
+          S->waitForDisconnected(20000);
+        } else if (Kind != THyprpaperKind::Closes) {
+          S->write(Kind == THyprpaperKind::Replies ? Reply : Answer(FCommands.back(), Refuse));
+          S->waitForBytesWritten(5000);
+        }
+        S->disconnectFromServer();
+      }
+    });
+    while (!FReady.load())
+      std::this_thread::yield();
+  }
+
+  QByteArray Answer(const QByteArray& Command, const QByteArray& Refuse)
+  {
+    if (!Refuse.isEmpty() && Command.startsWith(Refuse))
+      return "invalid";
+    if (Command == "listloaded")
+      return FLoaded.isEmpty() ? "no wallpapers loaded" : FLoaded.join('\n');
+    if (Command.startsWith("preload "))
+      FLoaded.append(Command.mid(8));
+    return "ok";
+  }
   std::thread FThread;
   std::atomic<bool> FReady{false};
   bool FListening = false;
   std::vector<QByteArray> FCommands;
+  QByteArrayList FLoaded{"/usr/share/hypr/wall.png"};
 };
 } // namespace
 
@@ -491,16 +532,24 @@ void TestLinuxPlatform::hyprpaperSocketTalk()
   TWallpaperRequest R;
   R.Path = "/data/bg-1.bmp";
   {
-    THyprpaperStandIn Hyprpaper(Socket, 3);
+    THyprpaperStandIn Hyprpaper(Socket, 8);
     QCOMPARE(HyprpaperSocket(), Socket.toStdString());
     THyprpaperRoute(HyprpaperSocket()).Apply(R);
+    // The loaded pictures now answer on two lines: text too.
+    R.Path = "/data/bg-2.bmp";
+    THyprpaperRoute(HyprpaperSocket()).Apply(R);
     QCOMPARE(Hyprpaper.Commands(),
-             (std::vector<QByteArray>{"preload /data/bg-1.bmp", "wallpaper ,/data/bg-1.bmp",
+             (std::vector<QByteArray>{"listloaded", "preload /data/bg-1.bmp",
+                                      "wallpaper ,/data/bg-1.bmp", "unload unused", "listloaded",
+                                      "preload /data/bg-2.bmp", "wallpaper ,/data/bg-2.bmp",
                                       "unload unused"}));
   }
-  {
-    THyprpaperStandIn Hyprpaper(Socket, 1, "preload");
+  // Every command has to be answered "ok", or the change is not counted.
+  const QByteArrayList Refused{"preload", "wallpaper", "unload"};
+  for (qsizetype I = 0; I < Refused.size(); ++I) {
+    THyprpaperStandIn Hyprpaper(Socket, int(I) + 2, Refused[I]); // the probe, then up to it
     QVERIFY_THROWS_EXCEPTION(EPlatformError, THyprpaperRoute(Socket.toStdString()).Apply(R));
+    QVERIFY(Hyprpaper.Commands().back().startsWith(Refused[I]));
   }
   R.Path = "/data/bg\n.bmp"; // one command per line: refused before anything is sent
   QVERIFY_THROWS_EXCEPTION(EPlatformError, HyprpaperCommands(R));
@@ -508,6 +557,72 @@ void TestLinuxPlatform::hyprpaperSocketTalk()
   QCOMPARE(HyprpaperCommands(R), std::vector<std::string>{"unload all"});
   qputenv("HYPRLAND_INSTANCE_SIGNATURE", "../escape");
   QCOMPARE(HyprpaperSocket(), std::string());
+  qunsetenv("HYPRLAND_INSTANCE_SIGNATURE");
+}
+
+void TestLinuxPlatform::hyprpaperWithoutTextTakesSwaybg_data()
+{
+  QTest::addColumn<THyprpaperKind>("Kind");
+  QTest::addColumn<QByteArray>("Reply");
+  // A length-prefixed message with a type byte, as a binary protocol sends.
+  QTest::newRow("binary answer") << THyprpaperKind::Replies
+                                 << QByteArray("\x01\x00\x00\x00\x0b\x00\x00\x00hello\x00", 14);
+  QTest::newRow("not UTF-8") << THyprpaperKind::Replies << QByteArray("ok\xff\xfe");
+  QTest::newRow("closes at once") << THyprpaperKind::Closes << QByteArray();
+  QTest::newRow("never answers") << THyprpaperKind::Silent << QByteArray();
+}
+
+// Whatever listens on hyprpaper's socket without speaking its text commands (hyprpaper 0.8 and
+// later) is never handed the picture: swaybg shows it. The swaybg here is a script that records
+// its arguments and waits to be ended; no compositor is needed for what is tested.
+void TestLinuxPlatform::hyprpaperWithoutTextTakesSwaybg()
+{
+  QFETCH(THyprpaperKind, Kind);
+  QFETCH(QByteArray, Reply);
+  QTemporaryDir Runtime;
+  QTemporaryDir Bin;
+  const QByteArray OldPath = qgetenv("PATH");
+  qputenv("PATH", Bin.path().toUtf8() + ":" + OldPath);
+  qputenv("XDG_RUNTIME_DIR", Runtime.path().toUtf8());
+  qputenv("WAYLAND_DISPLAY", "wayland-9");
+  qputenv("HYPRLAND_INSTANCE_SIGNATURE", "abc_123");
+  QFile Swaybg(Bin.filePath("swaybg"));
+  QVERIFY(Swaybg.open(QIODevice::WriteOnly));
+  Swaybg.write("#!/bin/sh\n"
+               "printf '%s\\n' \"$@\" >\"${0%/*}/args\"\n"
+               "trap 'kill $! 2>/dev/null; exit 0' TERM\n"
+               "sleep 60 &\n"
+               "wait\n");
+  Swaybg.close();
+  QVERIFY(Swaybg.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QString Socket = Runtime.filePath("hypr/abc_123/.hyprpaper.sock");
+  TWallpaperRequest R;
+  R.Path = "/data/bg-1.bmp";
+  {
+    THyprpaperStandIn Hyprpaper(Socket, Kind, Reply);
+    QCOMPARE(HyprpaperSocket(), Socket.toStdString());
+    auto Route = WallpaperRouteFor(TDesktopKind::Wlroots, TSessionKind::Wayland);
+    QVERIFY(Route);
+    Route->Apply(R);
+    const std::vector<QByteArray> Commands = Hyprpaper.Commands();
+    QVERIFY(Commands.size() <= 1 && (Commands.empty() || Commands[0] == "listloaded"));
+  }
+  QFile Args(Bin.filePath("args"));
+  QVERIFY(Args.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(Args.readAll()).split('\n', Qt::SkipEmptyParts),
+           QStringList({"-o", "*", "-i", "/data/bg-1.bmp", "-m", "fill"}));
+  const std::string Wayland = Runtime.filePath("wayland-9").toStdString();
+  QCOMPARE(BackgroundClients("swaybg", Wayland).size(), size_t(1));
+  // hyprpaper answering in text again takes the next change, and that swaybg, which would cover
+  // its picture, is ended.
+  {
+    THyprpaperStandIn Hyprpaper(Socket, 4);
+    WallpaperRouteFor(TDesktopKind::Wlroots, TSessionKind::Wayland)->Apply(R);
+    QCOMPARE(Hyprpaper.Commands().size(), size_t(4));
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(BackgroundClients("swaybg", Wayland).empty(), 20000);
+  qputenv("PATH", OldPath);
+  qunsetenv("WAYLAND_DISPLAY");
   qunsetenv("HYPRLAND_INSTANCE_SIGNATURE");
 }
 
@@ -520,7 +635,7 @@ void TestLinuxPlatform::hyprpaperSocketOfAnotherUserIsNotTaken()
   qputenv("XDG_RUNTIME_DIR", Runtime.path().toUtf8());
   qputenv("HYPRLAND_INSTANCE_SIGNATURE", "abc_123");
   const QString Socket = Runtime.filePath("hypr/abc_123/.hyprpaper.sock");
-  THyprpaperStandIn Hyprpaper(Socket, 1);
+  THyprpaperStandIn Hyprpaper(Socket, 2);
   const QByteArray Folder = QFileInfo(Socket).absolutePath().toLocal8Bit();
   QCOMPARE(HyprpaperSocket(), Socket.toStdString());
   for (const QByteArray& Path : {Socket.toLocal8Bit(), Folder}) {
@@ -529,8 +644,8 @@ void TestLinuxPlatform::hyprpaperSocketOfAnotherUserIsNotTaken()
     QCOMPARE(::chown(Path.constData(), 0, 0), 0);
   }
   QCOMPARE(HyprpaperSocket(), Socket.toStdString());
-  THyprpaperRoute(HyprpaperSocket()).Apply({}); // the stand-in's one connection
-  QCOMPARE(Hyprpaper.Commands(), std::vector<QByteArray>{"unload all"});
+  THyprpaperRoute(HyprpaperSocket()).Apply({}); // the stand-in's two connections
+  QCOMPARE(Hyprpaper.Commands(), (std::vector<QByteArray>{"listloaded", "unload all"}));
   qunsetenv("HYPRLAND_INSTANCE_SIGNATURE");
 }
 

@@ -10,17 +10,23 @@ const TGSettingsKeys GnomeBackgroundKeys{"org.gnome.desktop.background",
                                          {"picture-uri", "picture-uri-dark"},
                                          nullptr,
                                          "picture-options",
-                                         "primary-color"};
+                                         "primary-color",
+                                         nullptr,
+                                         nullptr};
 const TGSettingsKeys CinnamonBackgroundKeys{"org.cinnamon.desktop.background",
                                             {"picture-uri", nullptr},
                                             nullptr,
                                             "picture-options",
-                                            "primary-color"};
+                                            "primary-color",
+                                            "org.cinnamon.desktop.background.slideshow",
+                                            "slideshow-enabled"};
 const TGSettingsKeys MateBackgroundKeys{"org.mate.background",
                                         {nullptr, nullptr},
                                         "picture-filename",
                                         "picture-options",
-                                        "primary-color"};
+                                        "primary-color",
+                                        nullptr,
+                                        nullptr};
 
 namespace {
 struct TUnref {
@@ -57,11 +63,30 @@ void SetText(GSettings* S, GSettingsSchema* Schema, const char* Key, const std::
     throw EPlatformError(std::string("cannot set ") + Key);
 }
 
+// The desktop's slide show would put its next picture over ours at its next tick. Only a slide
+// show that is on is turned off: a missing schema or key means there is none.
+void StopSlideShow(const TGSettingsKeys& Keys)
+{
+  if (!Keys.SlideShowSchema)
+    return;
+  TSchemaPtr Schema = LookUpSchema(Keys.SlideShowSchema);
+  if (!Schema || !g_settings_schema_has_key(Schema.get(), Keys.SlideShowKey))
+    return;
+  std::unique_ptr<GSettings, TUnref> S(g_settings_new_full(Schema.get(), nullptr, nullptr));
+  GVariant* V = g_settings_get_value(S.get(), Keys.SlideShowKey);
+  const bool On = g_variant_is_of_type(V, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(V);
+  g_variant_unref(V);
+  if (On && !g_settings_set_boolean(S.get(), Keys.SlideShowKey, FALSE))
+    throw EPlatformError(std::string("cannot turn off the slide show: ") + Keys.SlideShowSchema);
+}
+
 void WriteKeys(const TGSettingsKeys& Keys, const TWallpaperRequest& R)
 {
   TSchemaPtr Schema = LookUpSchema(Keys.Schema);
   if (!Schema)
     throw EPlatformError(std::string("settings schema missing: ") + Keys.Schema);
+  if (!R.Path.empty())
+    StopSlideShow(Keys);
   std::unique_ptr<GSettings, TUnref> S(g_settings_new_full(Schema.get(), nullptr, nullptr));
   // Options before the picture, so that the desktop never draws the new picture the old way.
   SetText(S.get(), Schema.get(), Keys.OptionsKey, PictureOptionsOf(R), R.Path.empty());

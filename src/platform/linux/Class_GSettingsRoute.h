@@ -9,6 +9,10 @@ struct TGSettingsKeys {
   const char* PathKey;    // plain path key (null where unused)
   const char* OptionsKey;
   const char* ColorKey; // "#rrggbb"
+  // The desktop's own slide show, turned off by a change: a schema and its boolean key (null
+  // where the desktop has none).
+  const char* SlideShowSchema;
+  const char* SlideShowKey;
 };
 
 extern const TGSettingsKeys GnomeBackgroundKeys;

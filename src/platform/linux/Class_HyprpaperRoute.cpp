@@ -1,17 +1,26 @@
 #include "platform/linux/Class_HyprpaperRoute.h"
 
 #include "platform/InstanceAccess.h"
+#include "platform/NoticeLog.h"
 #include "platform/Platform.h"
+#include "platform/linux/BackgroundClients.h"
+#include "platform/linux/Class_SwaybgRoute.h"
 #include "platform/linux/OutputCrops.h"
 #include "platform/linux/TimedCall.h"
 
 #include <QLocalSocket>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr int AnswerTimeoutMs = 2000;
+// hyprpaper's text answers are a word or a few lines of names: more is not that protocol.
+constexpr qint64 AnswerLimit = 64 * 1024;
+// Read-only, and answered by every text version: the loaded pictures, or "no wallpapers loaded".
+const std::string ProbeCommand = "listloaded";
 
 // The socket and its folder belong to this user: under /tmp anyone may make the folder first and
 // listen there, and would be handed the picture's path and taken for hyprpaper.
@@ -25,6 +34,12 @@ bool IsUsersSocket(const std::string& Path)
          S_ISDIR(Dir.st_mode) && Dir.st_uid == ::getuid();
 }
 
+// The listener on hyprpaper's socket runs as another user: never a reason to try another way.
+class EForeignSocket : public EPlatformError {
+public:
+  using EPlatformError::EPlatformError;
+};
+
 std::string Env(const char* Name)
 {
   const char* V = std::getenv(Name);
@@ -37,19 +52,58 @@ void CheckPath(const std::string& Text)
     throw EPlatformError("hyprpaper cannot take a name with a line break");
 }
 
-std::string Send(const std::string& Socket, const std::string& Command)
+// One command on a connection of its own, as hyprctl sends it; the answer is the first thing the
+// peer sends (the text versions write it at once and close). Raises EServiceTimeout when no
+// answer comes in time, EPlatformError when there is no peer or it closes without a word.
+QByteArray Send(const std::string& Socket, const std::string& Command)
 {
   QLocalSocket S;
   S.connectToServer(QString::fromStdString(Socket));
   if (!S.waitForConnected(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)))
     throw EPlatformError("hyprpaper did not answer");
   if (!InstancePeerIsThisUser(intptr_t(S.socketDescriptor())))
-    throw EPlatformError("hyprpaper's socket is another user's");
+    throw EForeignSocket("hyprpaper's socket is another user's");
   S.write(Command.data(), qint64(Command.size()));
-  if (!S.waitForBytesWritten(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)) ||
-      !S.waitForReadyRead(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)))
+  if (S.waitForBytesWritten(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)) &&
+      S.waitForReadyRead(CallTimeoutMs("hyprpaper", AnswerTimeoutMs)))
+    return S.read(AnswerLimit);
+  if (S.state() == QLocalSocket::ConnectedState)
     throw EServiceTimeout("hyprpaper did not answer in time");
-  return S.read(4096).trimmed().toStdString();
+  throw EPlatformError("hyprpaper closed the connection without an answer");
+}
+
+// Printable UTF-8 lines, as every answer of the text protocol is. The binary protocol's messages
+// carry lengths and type bytes, which never pass.
+bool IsTextAnswer(const QByteArray& Answer)
+{
+  if (Answer.isEmpty())
+    return false;
+  QStringDecoder Utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  const QString Text = Utf8(Answer);
+  if (Utf8.hasError())
+    return false;
+  const QList<uint> Chars = Text.toUcs4();
+  return std::all_of(Chars.begin(), Chars.end(),
+                     [](uint C) { return C == '\n' || QChar::isPrint(char32_t(C)); });
+}
+
+// True when the socket answers the text commands this route sends; else Why says what came.
+bool SpeaksText(const std::string& Socket, std::string& Why)
+{
+  QByteArray Answer;
+  try {
+    Answer = Send(Socket, ProbeCommand);
+  } catch (const EForeignSocket&) {
+    throw;
+  } catch (const EPlatformError& E) {
+    Why = E.what();
+    return false;
+  }
+  if (IsTextAnswer(Answer))
+    return true;
+  Why = "hyprpaper answered \"" + ProbeCommand + "\" with something other than text";
+  return false;
 }
 } // namespace
 
@@ -89,10 +143,26 @@ std::vector<std::string> HyprpaperCommands(const TWallpaperRequest& R)
 
 void THyprpaperRoute::Apply(const TWallpaperRequest& Request)
 {
-  for (const std::string& Command : HyprpaperCommands(Request)) {
-    const std::string Answer = Send(FSocket, Command);
-    if (Answer != "ok" && Command.rfind("unload", 0) != 0)
-      throw EPlatformError("hyprpaper refused \"" + Command.substr(0, Command.find(' ')) +
-                           "\": " + Answer);
+  std::string Why;
+  if (!SpeaksText(FSocket, Why)) {
+    // A probe cut short by the change's own limit tells nothing: nothing is left for swaybg.
+    CallTimeoutMs("hyprpaper");
+    qCDebug(lcNotice,
+            "hyprpaper's socket does not speak the text commands (%s; hyprpaper 0.8 "
+            "and later speak another protocol): swaybg takes the change",
+            Why.c_str());
+    TSwaybgRoute().Apply(Request);
+    return;
   }
+  // Only an "ok" to every command counts: anything else means the picture may not be shown.
+  for (const std::string& Command : HyprpaperCommands(Request)) {
+    const QByteArray Answer = Send(FSocket, Command).trimmed();
+    if (Answer != "ok")
+      throw EPlatformError("hyprpaper refused \"" + Command.substr(0, Command.find(' ')) +
+                           "\": " + Answer.left(200).toStdString());
+  }
+  // A swaybg started when hyprpaper could not take a change would cover hyprpaper's picture.
+  const std::string Wayland = SessionWaylandSocket();
+  for (pid_t Pid : BackgroundClients("swaybg", Wayland))
+    EndBackgroundClient(Pid, "swaybg", Wayland);
 }

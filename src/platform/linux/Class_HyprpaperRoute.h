@@ -1,6 +1,9 @@
 #pragma once
 // Hyprland with its own background program running: hyprpaper's socket, one command per
-// connection as hyprctl speaks it (preload, wallpaper, unload).
+// connection as hyprctl speaks it (preload, wallpaper, unload), each to be answered "ok".
+// hyprpaper 0.8 and later speak a binary protocol on the same socket instead: a harmless command
+// is asked first, and a socket that does not answer it with text is left for swaybg; a swaybg
+// left from such a change is ended once hyprpaper takes one again.
 
 #include "platform/linux/WallpaperRequest.h"
 

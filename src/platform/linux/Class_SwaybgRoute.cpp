@@ -1,6 +1,7 @@
 #include "platform/linux/Class_SwaybgRoute.h"
 
 #include "platform/Platform.h"
+#include "platform/ServiceDeadline.h"
 #include "platform/linux/BackgroundClients.h"
 #include "platform/linux/OutputCrops.h"
 
@@ -53,7 +54,9 @@ void TSwaybgRoute::Apply(const TWallpaperRequest& Request)
     if (Executable.isEmpty())
       throw EMissingProgram(Program, Program);
     const pid_t New = StartSwaybg(Executable, SwaybgArguments(Request));
-    if (!WaitUntilSettled(New, DrawTimeoutMs))
+    // Within what is left of the change's limit: after a route that tried another way first
+    // (hyprpaper) it may be less than the drawing time.
+    if (!WaitUntilSettled(New, TServiceDeadline::CallLimitMs(DrawTimeoutMs)))
       throw EPlatformError("swaybg ended without showing the picture");
   }
   for (pid_t Pid : Old)

@@ -111,6 +111,10 @@ void TXfceRoute::Apply(const TWallpaperRequest& Request)
     Entries = NewEntries(Request);
   const QString Image = QString::fromStdString(Request.Path);
   for (const std::string& E : Entries) {
+    // xfdesktop's own slide show would put its next picture over ours at its next tick. It is
+    // turned off first, so that no tick comes between; clearing leaves it as it is.
+    if (!Request.Path.empty())
+      SetProperty(E + "/backdrop-cycle-enable", false);
     SetProperty(E + "/image-style", ImageStyleOf(Request));
     SetProperty(E + "/last-image", Image);
   }

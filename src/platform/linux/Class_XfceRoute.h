@@ -1,5 +1,6 @@
 #pragma once
-// XFCE: the desktop's xfconf properties over D-Bus, for every monitor and workspace entry.
+// XFCE: the desktop's xfconf properties over D-Bus, for every monitor and workspace entry. A
+// change also turns off xfdesktop's backdrop cycling on each entry it writes.
 
 #include "platform/linux/WallpaperRequest.h"
 

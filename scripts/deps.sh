@@ -10,7 +10,8 @@ BUILD_PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6
 TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf-service
   dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin cinnamon-desktop-data
   mate-desktop-common xfconf libxfconf-0-3 trayer mingw-w64 imagemagick desktop-file-utils appstream
-  openbox sway swaybg grim nodejs dunst xserver-xorg-core xserver-xorg-video-dummy
+  openbox sway swaybg grim nodejs dunst
+  haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils xserver-xorg-core xserver-xorg-video-dummy
   pcmanfm-qt xfdesktop4 gnome-flashback gnome-settings-daemon-common plasma-desktop procps)
 # What ./run.sh --virtual needs: a virtual display, a window manager, a tray host, a screenshot.
 VIRTUAL_PKGS=(xvfb openbox trayer xdotool x11-apps x11-utils imagemagick)

@@ -2,7 +2,8 @@
 # End to end without a tray host, with a real notification server (dunst) on a private session
 # bus: the program says through a notification that it runs without a tray icon, a failed change
 # is notified, and a second start opens the settings window. Then with a tray host: a second
-# start shows the "already running" notice and opens no window.
+# start shows the "already running" notice and opens no window; and with a StatusNotifierItem
+# tray, notices reach the notification server through it.
 # Usage: e2e_no_tray.sh BIN_DIR OUT_DIR
 set -euo pipefail
 BIN=$1
@@ -51,6 +52,7 @@ wait "$APP" 2>/dev/null || true
 
 # With a tray host, a second start stays the notice it always was.
 start_tray
+TRAYER=${PIDS[-1]}
 "$PROG/wendelo" >"$WORK/log3" 2>&1 &
 APP=$!
 PIDS+=($APP)
@@ -68,6 +70,36 @@ wait_for tray_icon 20 || fail "the icon did not reach the tray"
 wait_for 'grep -q "balloon: Wendelo is already running" "$WORK/log3"' 10 || fail "no notice 70 with a tray"
 sleep 2
 [[ -z $(window "Settings") ]] || fail "the second start opened the settings although a tray icon shows"
+timeout 30 "$PROG/wendelo" --quit || fail "--quit failed"
+wait "$APP" 2>/dev/null || true
+
+# A StatusNotifierItem tray (a real watcher and host): the icon registers there, and a notice
+# reaches the notification server through it, with no word about a missing tray.
+kill "$TRAYER"
+status-notifier-watcher >/dev/null 2>&1 &
+PIDS+=($!)
+wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q "boolean true"' 10 ||
+  fail "the StatusNotifierItem watcher did not start"
+gtk-sni-tray-standalone >/dev/null 2>&1 &
+PIDS+=($!)
+host_registered() {
+  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:"$1" 2>/dev/null
+}
+wait_for 'host_registered IsStatusNotifierHostRegistered | grep -q "boolean true"' 10 ||
+  fail "the StatusNotifierItem host did not register"
+dbus-monitor "interface='org.freedesktop.Notifications',member='Notify'" >"$WORK/notify-sni.log" 2>&1 &
+PIDS+=($!)
+sleep 1
+"$PROG/wendelo" >"$WORK/log5" 2>&1 &
+APP=$!
+PIDS+=($APP)
+wait_for 'host_registered RegisteredStatusNotifierItems | grep -q "string \":"' 20 ||
+  fail "the icon did not register with the StatusNotifierItem watcher"
+wait_for 'grep -aq "Picture not loaded" "$WORK/notify-sni.log"' 20 ||
+  fail "the failed change did not reach the notification server through the tray"
+grep -aq "runs without a tray icon" "$WORK/notify-sni.log" && fail "a tray was there, yet said missing"
 timeout 30 "$PROG/wendelo" --quit || fail "--quit failed"
 wait "$APP" 2>/dev/null || true
 echo "e2e no tray: passed"

@@ -116,6 +116,16 @@ const char* ExtensionOf(TPictureKind Kind)
     return "png";
   case TPictureKind::Gif:
     return "gif";
+  case TPictureKind::WebP:
+    return "webp";
+  case TPictureKind::Heif:
+    return "heic"; // libheif tells HEIC from AVIF by the content
+  case TPictureKind::Jxl:
+    return "jxl";
+  case TPictureKind::Tiff:
+    return "tif";
+  case TPictureKind::Svg:
+    return "svg";
   }
   return "";
 }
@@ -159,6 +169,29 @@ void LoadWhole(const std::string& Path, TPictureKind Kind, const uint8_t* Data, 
     CheckLoaded(Reduced, Info);
     FUZZ_CHECK(Reduced.width() >= Wanted.width() && Reduced.height() >= Wanted.height());
   }
+}
+
+// A vector picture is drawn at the size asked for, not at its own: asked for a small one, as a
+// whole desktop would only measure the fuzzer's memory.
+void DrawVector(const std::string& Path, const uint8_t* Data, size_t Size)
+{
+  const int Byte = Size == 0 ? 0 : Data[Size - 1];
+  const QSize Want(8 + Byte % 120, 8 + Byte * 7 % 90);
+  QSize Asked;
+  const auto Wanted = [&](const QSize& Full) {
+    Asked = CoveringSize(Full, Want, true);
+    return Want;
+  };
+  QImage Image;
+  TPictureInfo Info;
+  if (!LoadPictureFile(Path, Image, &Info, Wanted)) {
+    FUZZ_CHECK(Image.isNull());
+    return;
+  }
+  FUZZ_CHECK(!Image.isNull() && KnownFormat(Image.format()) && !Info.FullSize.isEmpty());
+  FUZZ_CHECK(AcceptablePictureBuffer(Image.width(), Image.height(), 4));
+  // The size that covers the one asked for, unless the budget made it smaller.
+  FUZZ_CHECK(Image.size() == Asked || Image.width() < Asked.width());
 }
 
 // Feeds the rows into a scaler onto a small target, as composition does, checking that they
@@ -230,6 +263,12 @@ int64_t DeclaredPixels(TPictureKind Kind, const uint8_t* Data, size_t Size)
     return PngPixels(Data, Size);
   case TPictureKind::Gif:
     return GifPixels(Data, Size);
+  case TPictureKind::WebP:
+  case TPictureKind::Heif:
+  case TPictureKind::Jxl:
+  case TPictureKind::Tiff:
+  case TPictureKind::Svg:
+    return -1;
   }
   return -1;
 }
@@ -239,6 +278,10 @@ void FuzzPicture(TPictureKind Kind, const uint8_t* Data, size_t Size)
   if (DeclaredPixels(Kind, Data, Size) > FuzzPixelCap)
     return;
   const std::string Path = InputFile(Data, Size, ExtensionOf(Kind));
+  if (Kind == TPictureKind::Svg) {
+    DrawVector(Path, Data, Size);
+    return;
+  }
   LoadWhole(Path, Kind, Data, Size);
   if (Kind == TPictureKind::Jpeg || Kind == TPictureKind::Png)
     Stream(Path, Data, Size);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class TPictureKind { Bmp, Jpeg, Png, Gif };
+enum class TPictureKind { Bmp, Jpeg, Png, Gif, WebP, Heif, Jxl, Tiff, Svg };
 
 // Pictures whose header declares more pixels are skipped: the readers accept sizes up to
 // their own limit, and a few bytes declaring that many pixels would only measure the fuzzer's

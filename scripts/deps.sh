@@ -6,17 +6,18 @@ set -euo pipefail
 BUILD_PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   libgl-dev libjpeg62-turbo-dev libpng-dev libgif-dev libx11-dev libx11-xcb-dev libxcb1-dev
   libxcb-randr0-dev libxcb-keysyms1-dev libglib2.0-dev libwayland-dev qt6-wayland fonts-dejavu-core qt6-svg-dev librsvg2-bin
-  qt6-translations-l10n)
+  qt6-translations-l10n libwebp-dev libheif-dev libjxl-dev libtiff-dev)
 TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf-service
   dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin cinnamon-desktop-data
   mate-desktop-common xfconf libxfconf-0-3 trayer mingw-w64 imagemagick desktop-file-utils appstream
-  openbox sway swaybg grim nodejs dunst
+  openbox sway swaybg grim nodejs dunst webp libheif-examples libjxl-tools
   haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils xserver-xorg-core xserver-xorg-video-dummy
   pcmanfm-qt xfdesktop4 gnome-flashback gnome-settings-daemon-common plasma-desktop procps)
 # What ./run.sh --virtual needs: a virtual display, a window manager, a tray host, a screenshot.
 VIRTUAL_PKGS=(xvfb openbox trayer xdotool x11-apps x11-utils imagemagick)
 # What bench/run-all.sh needs beside the build: the peers it is measured against and its probes.
-BENCH_PKGS=(time libjpeg-turbo-progs libvips-tools xvfb trayer xdotool x11-utils bsdextrautils)
+BENCH_PKGS=(time libjpeg-turbo-progs libvips-tools xvfb trayer xdotool x11-utils bsdextrautils webp
+  libheif-examples)
 
 want=("${BUILD_PKGS[@]}")
 case "${1:-build}" in

@@ -1,6 +1,9 @@
 #include "core/CommandLine.h"
 
 #include "core/Common.h"
+#include "engine/PictureFormats.h"
+
+#include <QStringList>
 
 #include <array>
 #include <utility>
@@ -175,8 +178,24 @@ QString CommandLineHelp()
       "Exit status: 0 done, 1 no copy runs (or it refused), 2 a wrong command line.\n");
 }
 
+namespace {
+QString Joined(const std::vector<std::string>& Names)
+{
+  QStringList List;
+  for (const std::string& Name : Names)
+    List << QString::fromStdString(Name);
+  return List.join(QStringLiteral(", "));
+}
+} // namespace
+
+// The formats say what this build reads: a packager may have built it without a library.
 QString CommandLineVersion()
 {
-  return QStringLiteral("%1 %2\n").arg(QString::fromLatin1(ProductName),
-                                       QString::fromLatin1(ProgramVersion));
+  QString Text = QStringLiteral("%1 %2\n").arg(QString::fromLatin1(ProductName),
+                                               QString::fromLatin1(ProgramVersion));
+  Text += QStringLiteral("Picture formats: %1\n").arg(Joined(BuiltPictureFormats()));
+  const std::vector<std::string> Missing = MissingPictureFormats();
+  if (!Missing.empty())
+    Text += QStringLiteral("Not in this build: %1\n").arg(Joined(Missing));
+  return Text;
 }

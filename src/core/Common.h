@@ -69,7 +69,7 @@ void SaveSharedState(int Files = sfAll);
 
 std::string LanguageFilePath(const std::string& Name);
 std::string CalStylePath(const std::string& Name); // empty for an empty name
-int PictureKind(std::string_view FileName);        // 0 JPEG, 1 BMP, 2 GIF, 3 PNG, -1 other
+int PictureKind(std::string_view FileName);        // a TPictureFormat, or -1
 std::vector<std::string> ListLanguages();          // sorted, case-insensitive, no duplicates
 // The language file whose locale matches the system's user interface languages first; English
 // when none does.

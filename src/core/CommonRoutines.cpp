@@ -3,6 +3,7 @@
 #include "core/Common.h"
 
 #include "data/TextUtil.h"
+#include "engine/PictureFormats.h"
 #include "lang/Class_MultiLan.h"
 
 #include <QDir>
@@ -74,13 +75,6 @@ std::vector<std::string> ListProgramFiles(const char* Folder, std::string_view E
   return Names;
 }
 
-// Suffix in lower case; the name's letters A to Z match either case.
-bool EndsWithAZ(std::string_view Name, std::string_view Suffix)
-{
-  return Name.size() >= Suffix.size() &&
-         SameTextAZ(Name.substr(Name.size() - Suffix.size()), Suffix);
-}
-
 } // namespace
 
 std::string LanguageFilePath(const std::string& Name)
@@ -93,18 +87,9 @@ std::string CalStylePath(const std::string& Name)
   return Name.empty() ? std::string() : ProgramFile("calendars", Name, ".cal");
 }
 
-// Asked for every name a scan meets, so it copies nothing.
 int PictureKind(std::string_view FileName)
 {
-  if (EndsWithAZ(FileName, ".jpg") || EndsWithAZ(FileName, ".jpeg"))
-    return 0;
-  if (EndsWithAZ(FileName, ".bmp"))
-    return 1;
-  if (EndsWithAZ(FileName, ".gif"))
-    return 2;
-  if (EndsWithAZ(FileName, ".png"))
-    return 3;
-  return -1;
+  return PictureFormatOf(FileName);
 }
 
 std::vector<std::string> ListLanguages()

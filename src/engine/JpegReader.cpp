@@ -1,7 +1,7 @@
+#include "engine/Orientation.h"
 #include "engine/PictureLimits.h"
 #include "engine/PictureReaders.h"
 
-#include <QTransform>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
@@ -101,14 +101,6 @@ bool StreamRows(TJpegSession& S, uchar* Buffer, TRowReceiver& Receiver)
   return true;
 }
 
-uint32_t ExifValue(const JOCTET* P, bool Motorola, int Bytes)
-{
-  uint32_t V = 0;
-  for (int i = 0; i < Bytes; ++i)
-    V |= uint32_t(P[Motorola ? i : Bytes - 1 - i]) << (8 * (Bytes - 1 - i));
-  return V;
-}
-
 // The orientation tag (1..8) of IFD0 in an Exif APP1 segment; 1 when absent or unreadable.
 int ExifOrientation(const jpeg_decompress_struct& Info)
 {
@@ -116,52 +108,9 @@ int ExifOrientation(const jpeg_decompress_struct& Info)
     if (M->marker != JPEG_APP0 + 1 || M->data_length < 14 ||
         std::memcmp(M->data, "Exif\0\0", 6) != 0)
       continue;
-    const JOCTET* T = M->data + 6; // TIFF header
-    const size_t Len = M->data_length - 6;
-    const bool Motorola = T[0] == 'M' && T[1] == 'M';
-    if (!Motorola && !(T[0] == 'I' && T[1] == 'I'))
-      return 1;
-    const size_t Ifd = ExifValue(T + 4, Motorola, 4);
-    if (Ifd + 2 > Len)
-      return 1;
-    const size_t Count = ExifValue(T + Ifd, Motorola, 2);
-    for (size_t i = 0; i < Count && Ifd + 2 + 12 * (i + 1) <= Len; ++i) {
-      const JOCTET* E = T + Ifd + 2 + 12 * i;
-      if (ExifValue(E, Motorola, 2) == 0x0112 && ExifValue(E + 2, Motorola, 2) == 3) {
-        const auto V = static_cast<int>(ExifValue(E + 8, Motorola, 2));
-        return V >= 1 && V <= 8 ? V : 1;
-      }
-    }
-    return 1;
+    return TiffOrientation(M->data + 6, M->data_length - 6);
   }
   return 1;
-}
-
-bool Transposed(int Orientation)
-{
-  return Orientation >= 5;
-}
-
-QImage Upright(const QImage& Img, int Orientation)
-{
-  switch (Orientation) {
-  case 2:
-    return Img.mirrored(true, false);
-  case 3:
-    return Img.transformed(QTransform().rotate(180));
-  case 4:
-    return Img.mirrored(false, true);
-  case 5:
-    return Img.transformed(QTransform().rotate(90)).mirrored(true, false);
-  case 6:
-    return Img.transformed(QTransform().rotate(90));
-  case 7:
-    return Img.transformed(QTransform().rotate(270)).mirrored(true, false);
-  case 8:
-    return Img.transformed(QTransform().rotate(270));
-  default:
-    return Img;
-  }
 }
 
 // The least scale (in eighths) whose output still covers the wanted size.

@@ -129,6 +129,8 @@ TShape PictureShape(const std::string& FileName)
   THeaderOnly Header;
   if (StreamPictureFile(FileName, Header, {}) == TStreamResult::Declined)
     return ShapeOfSize(Header.Size);
+  if (QSize Size; ReadPictureSize(FileName, Size))
+    return ShapeOfSize(Size);
   // Pictures the readers cannot hand on row by row (GIF, BMP, turned JPEG): Qt reads the header
   // and the turn it asks for, from a file opened as every picture is (a pipe or a device under a
   // picture's name would block this thread).

@@ -1,74 +1,121 @@
 #include "engine/PictureLoader.h"
 
+#include "engine/PictureFormats.h"
 #include "engine/PictureReaders.h"
 #include "platform/RegularFile.h"
 
 #include <cstdio>
 
-namespace {
-enum class TKind { Unknown, Jpeg, Png, Gif, Bmp };
-
-TKind KindOf(const std::string& FileName)
-{
-  const size_t Slash = FileName.find_last_of('/');
-  const size_t Dot = FileName.find_last_of('.');
-  if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash))
-    return TKind::Unknown;
-  std::string Ext = FileName.substr(Dot + 1);
-  for (char& C : Ext)
-    if (C >= 'A' && C <= 'Z')
-      C = static_cast<char>(C - 'A' + 'a');
-  if (Ext == "jpg" || Ext == "jpeg")
-    return TKind::Jpeg;
-  if (Ext == "png")
-    return TKind::Png;
-  if (Ext == "gif")
-    return TKind::Gif;
-  if (Ext == "bmp")
-    return TKind::Bmp;
-  return TKind::Unknown;
-}
-} // namespace
-
 TStreamResult StreamPictureFile(const std::string& FileName, TRowReceiver& Receiver,
                                 const TDecodeSize& Wanted)
 {
-  const TKind Kind = KindOf(FileName);
-  if (Kind != TKind::Jpeg && Kind != TKind::Png)
+  const int Format = PictureFormatOf(FileName);
+  if (Format != pfJpeg && Format != pfPng)
     return TStreamResult::NotStreamable;
   const TFileHandle File = OpenRegularFile(FileName);
   if (!File)
     return TStreamResult::Failed;
-  return Kind == TKind::Jpeg ? StreamJpegFile(File.get(), Receiver, Wanted)
-                             : StreamPngFile(File.get(), Receiver);
+  return Format == pfJpeg ? StreamJpegFile(File.get(), Receiver, Wanted)
+                          : StreamPngFile(File.get(), Receiver);
 }
+
+namespace {
+bool ReadOpened(int Format, std::FILE* File, QImage& Result, TPictureInfo& I,
+                const TDecodeSize& Wanted)
+{
+  switch (Format) {
+  case pfJpeg:
+    return ReadJpegFile(File, Result, I, Wanted);
+  case pfPng:
+    return ReadPngFile(File, Result, I);
+  case pfGif:
+    return ReadGifFile(File, Result, I);
+#if WENDELO_HAS_WEBP
+  case pfWebP:
+    return ReadWebPFile(File, Result, I, Wanted);
+#endif
+#if WENDELO_HAS_HEIF
+  case pfHeic:
+  case pfAvif:
+    return ReadHeifFile(File, Result, I, Wanted);
+#endif
+#if WENDELO_HAS_JXL
+  case pfJpegXl:
+    return ReadJxlFile(File, Result, I, Wanted);
+#endif
+#if WENDELO_HAS_TIFF
+  case pfTiff:
+    return ReadTiffFile(File, Result, I, Wanted);
+#endif
+#if WENDELO_HAS_SVG
+  case pfSvg:
+    return ReadSvgFile(File, Result, I, Wanted);
+#endif
+  default:
+    return false;
+  }
+}
+} // namespace
 
 bool LoadPictureFile(const std::string& FileName, QImage& Bitmap, TPictureInfo* Info,
                      const TDecodeSize& Wanted)
 {
-  const TKind Kind = KindOf(FileName);
-  if (Kind == TKind::Unknown)
+  const int Format = PictureFormatOf(FileName);
+  if (Format < 0)
     return false;
   TPictureInfo Local;
   TPictureInfo& I = Info ? *Info : Local;
   I = {};
   QImage Result;
   bool Ok = false;
-  if (Kind == TKind::Bmp) {
+  if (Format == pfBmp) {
     Ok = ReadBmpFile(FileName, Result, I);
   } else {
     const TFileHandle File = OpenRegularFile(FileName);
     if (!File)
       return false;
-    if (Kind == TKind::Jpeg)
-      Ok = ReadJpegFile(File.get(), Result, I, Wanted);
-    else if (Kind == TKind::Png)
-      Ok = ReadPngFile(File.get(), Result, I);
-    else
-      Ok = ReadGifFile(File.get(), Result, I);
+    Ok = ReadOpened(Format, File.get(), Result, I, Wanted);
   }
   if (!Ok || Result.isNull())
     return false;
   Bitmap = std::move(Result);
   return true;
+}
+
+bool ReadPictureSize(const std::string& FileName, QSize& Size)
+{
+  const int Format = PictureFormatOf(FileName);
+  bool (*Reader)(std::FILE*, QSize&) = nullptr;
+  switch (Format) {
+#if WENDELO_HAS_WEBP
+  case pfWebP:
+    Reader = ReadWebPSize;
+    break;
+#endif
+#if WENDELO_HAS_HEIF
+  case pfHeic:
+  case pfAvif:
+    Reader = ReadHeifSize;
+    break;
+#endif
+#if WENDELO_HAS_JXL
+  case pfJpegXl:
+    Reader = ReadJxlSize;
+    break;
+#endif
+#if WENDELO_HAS_TIFF
+  case pfTiff:
+    Reader = ReadTiffSize;
+    break;
+#endif
+#if WENDELO_HAS_SVG
+  case pfSvg:
+    Reader = ReadSvgSize;
+    break;
+#endif
+  default:
+    return false;
+  }
+  const TFileHandle File = OpenRegularFile(FileName);
+  return File && Reader(File.get(), Size) && !Size.isEmpty();
 }

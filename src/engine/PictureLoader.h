@@ -1,6 +1,8 @@
 #pragma once
-// Decodes picture files, choosing the reader by the file's extension: JPEG (libjpeg-turbo),
-// PNG (libpng), GIF (giflib, first frame) and BMP (our own codec).
+// Decodes picture files, choosing the reader by the file's extension (PictureFormats.h): JPEG
+// (libjpeg-turbo), PNG (libpng), GIF (giflib, first frame), BMP (our own codec), WebP (libwebp,
+// first frame), HEIC and AVIF (libheif), JPEG XL (libjxl), TIFF (libtiff, first page) and SVG
+// (Qt SVG, no external references).
 
 #include <QImage>
 #include <QSize>
@@ -14,8 +16,10 @@ struct TPictureInfo {
 
 // Given the upright full size, the least size the decoded picture must keep; readers that can
 // decode at a reduced size (JPEG) stay at or above it in both directions. Without it, and when
-// it answers the full size or more, the picture is decoded at full size. A JPEG that would then
-// pass the memory budget (PictureLimits.h) comes out smaller still; other pictures fail.
+// it answers the full size or more, the picture is decoded at full size. A picture that would then
+// pass the memory budget (PictureLimits.h) comes out smaller still where its format can be decoded
+// reduced (JPEG, WebP, TIFF, SVG); other pictures fail. An SVG is drawn at the wanted size, which
+// may be larger than its own.
 using TDecodeSize = std::function<QSize(const QSize& FullSize)>;
 
 // Takes a picture row by row, top to bottom, as a reader decodes it.
@@ -43,3 +47,7 @@ TStreamResult StreamPictureFile(const std::string& FileName, TRowReceiver& Recei
 // pixel limit.
 bool LoadPictureFile(const std::string& FileName, QImage& Bitmap, TPictureInfo* Info = nullptr,
                      const TDecodeSize& Wanted = {});
+
+// The upright size from the header alone, for the formats whose readers can tell it so (WebP,
+// HEIC, AVIF, JPEG XL, TIFF, SVG); false for the others and for a file that gives none.
+bool ReadPictureSize(const std::string& FileName, QSize& Size);

@@ -2,7 +2,7 @@
 # Runs every benchmark that has a peer, each interleaved with it (ours, peer, ours, peer ...),
 # and prints one table: medians, the run-by-run ratio (least and median), peak memory, target.
 # Usage: bench/run-all.sh [BUILD_DIR] [RUNS]     (build dir in RelWithDebInfo; default build, 7)
-# Needs djpeg, vipsthumbnail, Xvfb, trayer, xdotool, xwininfo (scripts/deps.sh bench).
+# Needs djpeg, dwebp, heif-convert, vipsthumbnail, Xvfb, trayer, xdotool, xwininfo (scripts/deps.sh bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
@@ -14,6 +14,8 @@ trap 'rm -f "$LOG"' EXIT
 echo "load before: $(uptime)"
 echo "== composition"
 bench/compose/run.sh "$BUILD" "$RUNS" | tee -a "$LOG"
+echo "== picture formats"
+bench/compose/formats.sh "$BUILD" "$RUNS" | tee -a "$LOG"
 echo "== folder scan"
 {
   "$BIN/bench_scan" "" "$RUNS" 30 | tee "$LOG.scan"

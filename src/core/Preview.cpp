@@ -49,10 +49,16 @@ bool LoadPreview(int BoxWidth, int BoxHeight, const std::string& FileName, bool 
 {
   if (BoxWidth <= 0 || BoxHeight <= 0)
     return false;
+  // Decoded no larger than the box needs where the format allows it: a preview of a large photo
+  // then takes a fraction of the time and memory.
+  const auto Wanted = [=](const QSize& Full) {
+    return FittedSize(BoxWidth, BoxHeight, Full.width(), Full.height());
+  };
   QImage Picture;
-  if (!LoadPicture(FileName, Picture) || Picture.isNull())
+  TPictureInfo Info;
+  if (!LoadPicture(FileName, Picture, &Info, Wanted) || Picture.isNull())
     return false;
-  const QSize Size = FittedSize(BoxWidth, BoxHeight, Picture.width(), Picture.height());
+  const QSize Size = FittedSize(BoxWidth, BoxHeight, Info.FullSize.width(), Info.FullSize.height());
   const QImage Scaled = Size == Picture.size()
                             ? Picture
                             : Picture.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

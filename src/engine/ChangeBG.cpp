@@ -334,10 +334,11 @@ bool ComposeBackground(const std::string& FileName, const std::string& TargetFil
   return ComposePicture(Job, Result);
 }
 
-bool LoadPicture(const std::string& FileName, QImage& Bitmap)
+bool LoadPicture(const std::string& FileName, QImage& Bitmap, TPictureInfo* Info,
+                 const TDecodeSize& Wanted)
 {
   try {
-    return LoadPictureFile(FileName, Bitmap);
+    return LoadPictureFile(FileName, Bitmap, Info, Wanted);
   } catch (...) {
     LogCurrentFailure("loading the picture");
     return false;

@@ -3,6 +3,7 @@
 
 #include "data/Types.h"
 #include "engine/NoticeCodes.h"
+#include "engine/PictureLoader.h"
 #include "platform/Platform.h"
 
 #include <cstdint>
@@ -34,7 +35,8 @@ void ShowLastBackground();
 void ClearBackground();
 bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code);
 
-bool LoadPicture(const std::string& FileName, QImage& Bitmap);
+bool LoadPicture(const std::string& FileName, QImage& Bitmap, TPictureInfo* Info = nullptr,
+                 const TDecodeSize& Wanted = {});
 
 TBGPos AutoPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth, int32_t DeskHeight);
 TBGPos AutoFitPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth, int32_t DeskHeight);

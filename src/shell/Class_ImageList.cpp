@@ -76,6 +76,21 @@ QIcon MenuPicture(int Index)
   return QIcon::fromTheme(QLatin1String(Name), Fallback);
 }
 
+QIcon PictureKindIcon(int Kind)
+{
+  // The freedesktop icon names of the types after JPEG, BMP, GIF and PNG, in PictureKind's order.
+  static const std::array<const char*, 6> TypeNames = {"image-webp", "image-heif", "image-avif",
+                                                       "image-jxl",  "image-tiff", "image-svg+xml"};
+  constexpr int FirstTyped = 4;
+  if (Kind >= 0 && Kind < FirstTyped)
+    return MenuPicture(Kind);
+  if (Kind < FirstTyped || Kind >= FirstTyped + int(TypeNames.size()))
+    return {};
+  const QIcon Generic =
+      QIcon::fromTheme(QStringLiteral("image-x-generic"), BundledMenuPicture(FirstTyped - 1));
+  return QIcon::fromTheme(QLatin1String(TypeNames[size_t(Kind - FirstTyped)]), Generic);
+}
+
 QIcon AppIcon()
 {
   return Bundled(QStringLiteral(":/icons/wendelo.svg"));

@@ -12,5 +12,9 @@ inline constexpr int MenuPictureCount = 27;
 QIcon MenuPicture(int Index);
 // The bundled picture for the index, never themed; null out of range.
 QIcon BundledMenuPicture(int Index);
+// The picture for a picture kind (PictureKind of Common.h) in the recent list: the menu pictures
+// 0 to 3, else the theme's icon for the format's type or for any picture, else the PNG picture.
+// Null for -1.
+QIcon PictureKindIcon(int Kind);
 QIcon AppIcon();
 QIcon TrayIconPicture(bool Paused);

@@ -135,9 +135,7 @@ void TFrmMain::BuildRecentMenu()
   for (auto It = Recent.rbegin(); It != Recent.rend(); ++It) {
     QAction* Item = AddMenuItem(FUi->Pop_Recent, QString::fromStdString(FileNameOnly(*It)),
                                 &TFrmMain::RecentItemClick);
-    const int Kind = PictureKind(*It);
-    if (Kind >= 0)
-      Item->setIcon(MenuPicture(Kind));
+    Item->setIcon(PictureKindIcon(PictureKind(*It)));
   }
   if (Recent.empty())
     AddMenuItem(FUi->Pop_Recent, QString::fromStdString(LangText("S_NONE")), nullptr)

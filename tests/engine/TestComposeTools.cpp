@@ -1,7 +1,10 @@
-// The command-line tools as a user runs them: wendelo-compose's answers and exit codes, and
-// mkcal building a style that the program then reads.
+// The command-line tools as a user runs them: wendelo-compose's answers and exit codes, every
+// picture format as its own encoder writes it, and mkcal building a style that the program then
+// reads.
 
 #include "calendar/Class_Calendar.h"
+#include "common/Pictures.h"
+#include "common/ReferenceEncoders.h"
 #include "engine/BmpCodec.h"
 
 #include <QCoreApplication>
@@ -47,6 +50,8 @@ private slots:
   void initTestCase();
   void compose_data();
   void compose();
+  void composeEveryFormat_data();
+  void composeEveryFormat();
   void mkcalBuildsAReadableStyle();
   void mkcalNamesTheFaultyLine();
 
@@ -125,6 +130,65 @@ void TestComposeTools::compose()
       QCOMPARE(Img.pixel(0, 0), qRgb(0, 255, 0));
     if (Args.contains("--calendar")) // the white leaf at (640, 256), opaque
       QCOMPARE(Img.pixel(645, 260), qRgb(255, 255, 255));
+  }
+}
+
+void TestComposeTools::composeEveryFormat_data()
+{
+  QTest::addColumn<QString>("Name");
+  QTest::addColumn<QString>("Program");
+  QTest::addColumn<QStringList>("Args");
+  QTest::addColumn<double>("MeanTolerance"); // per channel, against the PNG composed alike
+  const auto Row = [](const char* Name, const char* Program, QStringList Args, double Tolerance) {
+    QTest::newRow(Name) << QString(Name) << QString(Program) << Args << Tolerance;
+  };
+  Row("lossy.webp", "cwebp", {"-quiet", "-q", "90", "%in", "-o", "%out"}, 2.0);
+  Row("lossless.webp", "cwebp", {"-quiet", "-lossless", "%in", "-o", "%out"}, 0.0);
+  Row("photo.heic", "heif-enc", {"-q", "90", "%in", "-o", "%out"}, 2.5);
+  Row("photo.avif", "heif-enc", {"-A", "-q", "90", "%in", "-o", "%out"}, 2.5);
+  Row("lossy.jxl", "cjxl", {"%in", "%out", "-d", "1"}, 2.0);
+  Row("lossless.jxl", "cjxl", {"%in", "%out", "-d", "0"}, 0.0);
+  Row("lzw.tif", "convert", {"%in", "-compress", "lzw", "%out"}, 0.0);
+  Row("jpeg.tif", "convert", {"%in", "-compress", "jpeg", "-quality", "92", "%out"}, 2.0);
+}
+
+// Each format from one known picture by its reference encoder, composed as the program composes,
+// against the PNG original composed alike; the file cut short, or with its first bytes gone,
+// does not load (notice 0).
+void TestComposeTools::composeEveryFormat()
+{
+  QFETCH(QString, Name);
+  QFETCH(QString, Program);
+  QFETCH(QStringList, Args);
+  QFETCH(double, MeanTolerance);
+  const QImage Original = Gradient(800, 500);
+  QVERIFY(Original.save(Path("original.png"), "PNG"));
+  QString Why;
+  const QString Encoded = EncodeWithReference(Original, Dir.path(), Name, Program, Args, &Why);
+  QVERIFY2(!Encoded.isEmpty(), qPrintable(Why));
+  const QStringList Desk{"--desktop", "640x400"};
+  QCOMPARE(Run("wendelo-compose", QStringList{Path("original.png"), Path("want.bmp")} + Desk).Exit,
+           0);
+  const TRun R = Run("wendelo-compose", QStringList{Encoded, Path("got.bmp")} + Desk);
+  QVERIFY2(R.Exit == 0, qPrintable(R.Out + R.Err));
+  const QImage Want = ReadBmpFile(Path("want.bmp")), Got = ReadBmpFile(Path("got.bmp"));
+  QCOMPARE(Got.size(), QSize(640, 400));
+  const double Mean = MeanChannelDifference(Got, Want);
+  QVERIFY2(Mean <= MeanTolerance + 0.01, qPrintable(QString("mean difference %1").arg(Mean)));
+
+  QFile F(Encoded);
+  QVERIFY(F.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = F.readAll();
+  F.close();
+  QByteArray Headless = Bytes;
+  Headless.replace(0, 16, QByteArray(16, '\0'));
+  for (const QByteArray& Bad : {Truncated(Bytes, Bytes.size() * 6 / 10), Headless}) {
+    QVERIFY(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    F.write(Bad);
+    F.close();
+    const TRun Broken = Run("wendelo-compose", QStringList{Encoded, Path("bad.bmp")} + Desk);
+    QCOMPARE(Broken.Exit, 1);
+    QCOMPARE(Broken.Out, QString("notice=0"));
   }
 }
 

@@ -142,7 +142,17 @@ private slots:
     QTest::newRow("png mixed case") << "a.Png" << 3;
     QTest::newRow("extension only") << ".png" << 3;
     QTest::newRow("double extension") << "a.jpg.txt" << -1;
-    QTest::newRow("tif") << "archive.tif" << -1;
+    QTest::newRow("webp") << "a.webp" << 4;
+    QTest::newRow("webp then text") << "a.webp.txt" << -1;
+    QTest::newRow("heic") << "IMG_0001.HEIC" << 5;
+    QTest::newRow("heif") << "a.heif" << 5;
+    QTest::newRow("avif") << "a.avif" << 6;
+    QTest::newRow("jxl") << "a.jxl" << 7;
+    QTest::newRow("tif") << "scan.tif" << 8;
+    QTest::newRow("tiff") << "scan.Tiff" << 8;
+    QTest::newRow("svg") << "/usr/share/backgrounds/gnome/adwaita-l.svg" << 9;
+    QTest::newRow("compressed svg") << "a.svgz" << -1;
+    QTest::newRow("no name before a new extension") << "webp" << -1;
     QTest::newRow("folder named like a picture") << "/p/x.jpg/readme" << -1;
     QTest::newRow("no extension") << "jpg" << -1;
     QTest::newRow("empty") << "" << -1;

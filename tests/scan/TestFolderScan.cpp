@@ -12,9 +12,9 @@
 #include <QtTest>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 // The scan of the tree's folders with the given records, as sorted relative paths.
@@ -112,11 +112,15 @@ void TestFolderScan::collects_data()
       << QStringList{"A/.h.jpg", "A/.hidden/5.jpg", "A/ok.jpg", "A/recycler.old/4.jpg",
                      "R/Recycler/6.jpg"};
   QTest::newRow("extension table")
-      << QStringList{"A/a.JPG", "A/b.Png",     "A/c.jpeg", "A/d.BMP",
-                     "A/e.gif", "A/f.jpg.bak", "A/g.tif",  "A/h.jpe",
-                     "A/noext", "A/i.txt.png", "A/jpg",    "A/k.png/inside.txt"}
+      << QStringList{"A/a.JPG",      "A/b.Png",     "A/c.jpeg", "A/d.BMP",
+                     "A/e.gif",      "A/f.jpg.bak", "A/g.tif",  "A/h.jpe",
+                     "A/noext",      "A/i.txt.png", "A/jpg",    "A/k.png/inside.txt",
+                     "A/l.webp.txt", "A/m.svgz",    "A/n.webp", "A/o.HEIC",
+                     "A/p.avif",     "A/q.jxl",     "A/r.svg",  "A/s.tiff"}
       << QStringList{"u:A"} << 0
-      << QStringList{"A/a.JPG", "A/b.Png", "A/c.jpeg", "A/d.BMP", "A/e.gif", "A/i.txt.png"};
+      << QStringList{"A/a.JPG", "A/b.Png",     "A/c.jpeg", "A/d.BMP",  "A/e.gif",
+                     "A/g.tif", "A/i.txt.png", "A/n.webp", "A/o.HEIC", "A/p.avif",
+                     "A/q.jxl", "A/r.svg",     "A/s.tiff"};
   QTest::newRow("size boundary") << QStringList{"A/small.jpg=20479", "A/exact.jpg=20480",
                                                 "A/big.png=20481"}
                                  << QStringList{"u:A"} << 20480

@@ -137,7 +137,7 @@ void TestImageList::themeFirstBundledAsFallback()
               "[16x16/apps]\nSize=16\nType=Fixed\n");
   Index.close();
   const QRgb Red = qRgb(255, 0, 0);
-  for (const char* Name : {"help-about", "wendelo", "view-refresh"})
+  for (const char* Name : {"help-about", "wendelo", "view-refresh", "image-webp"})
     QVERIFY(SolidPicture(Red).save(ThemeDir + "/16x16/apps/" + Name + ".png"));
   QIcon::setThemeSearchPaths({Root.path()});
   QIcon::setThemeName("probe");
@@ -148,6 +148,13 @@ void TestImageList::themeFirstBundledAsFallback()
     QCOMPARE(Render(MenuPicture(Missing), 16), Render(BundledMenuPicture(Missing), 16));
   QVERIFY(Render(AppIcon(), 16) != SolidPicture(Red));
   QVERIFY(Render(TrayIconPicture(false), 16) != SolidPicture(Red));
+
+  // Recent pictures of the newer kinds: the theme's icon for the type, else the PNG picture.
+  QCOMPARE(Render(PictureKindIcon(4), 16), SolidPicture(Red));
+  QCOMPARE(Render(PictureKindIcon(7), 16), Render(BundledMenuPicture(3), 16));
+  QCOMPARE(Render(PictureKindIcon(0), 16), Render(BundledMenuPicture(0), 16));
+  for (int NoKind : {-1, 10})
+    QVERIFY(PictureKindIcon(NoKind).isNull());
 }
 
 QTEST_MAIN(TestImageList)

@@ -105,6 +105,74 @@ int64_t GifPixels(const uint8_t* D, size_t Size)
   return Most;
 }
 
+uint64_t Le64(const uint8_t* P)
+{
+  return Le32(P) | (uint64_t(Le32(P + 4)) << 32);
+}
+
+uint64_t Be64(const uint8_t* P)
+{
+  return (uint64_t(Be32(P)) << 32) | Be32(P + 4);
+}
+
+// The canvas of an extended file, else the size in the lossless or lossy bitstream header; the
+// RIFF wrapper and the chunk header are optional, as they are to libwebp.
+int64_t WebPPixels(const uint8_t* D, size_t Size)
+{
+  const auto Is = [&](size_t At, const char* Tag) {
+    return At + 4 <= Size && std::equal(Tag, Tag + 4, D + At);
+  };
+  size_t P = Is(0, "RIFF") && Is(8, "WEBP") ? 12 : 0;
+  const auto Le24 = [D](size_t At) { return Le16(D + At) | (uint32_t(D[At + 2]) << 16); };
+  if (Is(P, "VP8X"))
+    return P + 18 <= Size ? Area(Le24(P + 12) + 1, Le24(P + 15) + 1) : -1;
+  if (Is(P, "VP8L") || Is(P, "VP8 "))
+    P += 8;
+  if (P + 5 <= Size && D[P] == 0x2F) {
+    const uint32_t Bits = Le32(D + P + 1);
+    return Area((Bits & 0x3FFF) + 1, ((Bits >> 14) & 0x3FFF) + 1);
+  }
+  if (P + 10 <= Size && D[P + 3] == 0x9D && D[P + 4] == 0x01 && D[P + 5] == 0x2A)
+    return Area(Le16(D + P + 6) & 0x3FFF, Le16(D + P + 8) & 0x3FFF);
+  return -1;
+}
+
+// ImageWidth and ImageLength of the first directory, classic or BigTIFF, in either byte order.
+int64_t TiffPixels(const uint8_t* D, size_t Size)
+{
+  if (Size < 16 || !((D[0] == 'I' && D[1] == 'I') || (D[0] == 'M' && D[1] == 'M')))
+    return -1;
+  const bool Be = D[0] == 'M';
+  const auto U16 = [&](size_t At) { return Be ? Be16(D + At) : Le16(D + At); };
+  const auto U32 = [&](size_t At) { return Be ? Be32(D + At) : Le32(D + At); };
+  const auto U64 = [&](size_t At) { return Be ? Be64(D + At) : Le64(D + At); };
+  const bool Big = U16(2) == 43;
+  if (!Big && U16(2) != 42)
+    return -1;
+  const uint64_t Ifd = Big ? U64(8) : U32(4);
+  const size_t CountBytes = Big ? 8 : 2, EntryBytes = Big ? 20 : 12;
+  if (Ifd > Size || Size - Ifd < CountBytes)
+    return -1;
+  const uint64_t Count = Big ? U64(size_t(Ifd)) : U16(size_t(Ifd));
+  int64_t Sides[2] = {-1, -1};
+  for (uint64_t I = 0; I < Count; ++I) {
+    const uint64_t At = Ifd + CountBytes + I * EntryBytes;
+    if (At > Size || Size - At < EntryBytes)
+      break;
+    const uint32_t Tag = U16(size_t(At)), Type = U16(size_t(At) + 2);
+    const size_t Value = size_t(At) + (Big ? 12 : 8);
+    if ((Tag != 256 && Tag != 257) || Sides[Tag - 256] >= 0)
+      continue; // libtiff keeps the first of a repeated tag
+    if (Type == 3)
+      Sides[Tag - 256] = U16(Value);
+    else if (Type == 4)
+      Sides[Tag - 256] = U32(Value);
+    else if (Type == 16 && Big)
+      Sides[Tag - 256] = int64_t(std::min<uint64_t>(U64(Value), uint64_t(1) << 62));
+  }
+  return Sides[0] < 0 || Sides[1] < 0 ? -1 : Area(Sides[0], Sides[1]);
+}
+
 const char* ExtensionOf(TPictureKind Kind)
 {
   switch (Kind) {
@@ -145,7 +213,8 @@ void CheckLoaded(const QImage& Image, const TPictureInfo& Info)
   FUZZ_CHECK(Image.width() <= Info.FullSize.width() && Image.height() <= Info.FullSize.height());
 }
 
-// Whole, at full size; JPEG also reduced by a factor the input's last byte chooses.
+// Whole, at full size; the formats decoded at any size also reduced by a factor the input's last
+// byte chooses.
 void LoadWhole(const std::string& Path, TPictureKind Kind, const uint8_t* Data, size_t Size)
 {
   QImage Image;
@@ -156,7 +225,9 @@ void LoadWhole(const std::string& Path, TPictureKind Kind, const uint8_t* Data, 
   } else {
     FUZZ_CHECK(Image.isNull());
   }
-  if (Kind != TPictureKind::Jpeg || Size == 0)
+  const bool Reducible =
+      Kind == TPictureKind::Jpeg || Kind == TPictureKind::WebP || Kind == TPictureKind::Tiff;
+  if (!Reducible || Size == 0)
     return;
   const int Divisor = 2 + Data[Size - 1] % 15;
   QSize Wanted;
@@ -264,9 +335,11 @@ int64_t DeclaredPixels(TPictureKind Kind, const uint8_t* Data, size_t Size)
   case TPictureKind::Gif:
     return GifPixels(Data, Size);
   case TPictureKind::WebP:
+    return WebPPixels(Data, Size);
+  case TPictureKind::Tiff:
+    return TiffPixels(Data, Size);
   case TPictureKind::Heif:
   case TPictureKind::Jxl:
-  case TPictureKind::Tiff:
   case TPictureKind::Svg:
     return -1;
   }

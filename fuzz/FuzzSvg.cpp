@@ -5,6 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
+  EnsureGuiApplication(); // SVG text needs the fonts
   FuzzPicture(TPictureKind::Svg, Data, Size);
   return 0;
 }

@@ -34,7 +34,7 @@ for t in "${targets[@]}"; do
   done
   # Qt's font machinery keeps its caches to the end: leak checks only where no text is drawn.
   leaks=1
-  [[ $t == calendar ]] && leaks=0
+  [[ $t == calendar || $t == svg ]] && leaks=0
   echo "== fuzz_$t for ${seconds}s"
   if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=$leaks "$dir/bin/fuzz_$t" -max_total_time="$seconds" -timeout=30 \
     -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "${inputs[@]}" >"$log" 2>&1; then

@@ -79,6 +79,8 @@ bool Contained(const QByteArray& In, QByteArray& Out)
 bool Open(std::FILE* File, QSvgRenderer& Renderer, QSize& Size)
 {
   QByteArray Bytes, Safe;
+  // A still picture: no animation timer, which a worker thread without an event loop cannot run.
+  Renderer.setFramesPerSecond(0);
   if (!ReadAll(File, Bytes) || !Contained(Bytes, Safe) || !Renderer.load(Safe))
     return false;
   Size = Renderer.defaultSize();

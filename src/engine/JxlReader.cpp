@@ -40,7 +40,8 @@ public:
     if (FEnded)
       return false;
     const size_t Left = FHeld ? std::min(JxlDecoderReleaseInput(Dec), FHeld) : 0;
-    std::memmove(FBuffer.data(), FBuffer.data() + (FHeld - Left), Left);
+    if (Left > 0)
+      std::memmove(FBuffer.data(), FBuffer.data() + (FHeld - Left), Left);
     // The decoder may need a section larger than a chunk in one piece.
     if (FBuffer.size() < Left + ChunkBytes)
       FBuffer.resize(Left + ChunkBytes);

@@ -86,6 +86,8 @@ private slots:
   void damagedFilesFail();
   void claimedSizeIsChecked_data();
   void claimedSizeIsChecked();
+  void notJpegXl_data();
+  void notJpegXl();
 
 private:
   // Input by cjxl with Args after the input and output; empty when cjxl is missing or fails.
@@ -235,6 +237,24 @@ void TestJxlReader::claimedSizeIsChecked()
   QCOMPARE(ReadPictureSize(File, Header), SizeRead);
   if (SizeRead)
     QCOMPARE(Header, QSize(Side, Side));
+}
+
+void TestJxlReader::notJpegXl_data()
+{
+  QTest::addColumn<QByteArray>("Bytes");
+  QTest::newRow("empty") << QByteArray();
+  QTest::newRow("a PNG") << Encoded(Gradient(8, 8), "PNG");
+  QTest::newRow("only the signature") << QByteArray("\xFF\x0A", 2);
+}
+
+void TestJxlReader::notJpegXl()
+{
+  QFETCH(QByteArray, Bytes);
+  const std::string File = Save("not.jxl", Bytes).toStdString();
+  QImage Img;
+  QVERIFY(!LoadPictureFile(File, Img));
+  QSize Header;
+  QVERIFY(!ReadPictureSize(File, Header));
 }
 
 QTEST_GUILESS_MAIN(TestJxlReader)

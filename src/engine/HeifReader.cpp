@@ -115,6 +115,20 @@ bool OpenPrimary(std::FILE* File, THeifFile& Heif)
   return AcceptablePictureSize(Heif.Size.width(), Heif.Size.height());
 }
 
+// libheif allocates a grid picture by the size its grid declares, which need not be the one
+// checked above: a few bytes could claim 30000 x 30000. Its side limit, which it applies to the
+// grid and to each tile, is narrowed to the picture's longest side and what tiles overhang, and
+// that square must itself be a picture this program accepts.
+bool LimitComposedSize(heif_context* Context, const QSize& Size)
+{
+  constexpr int TileOverhang = 1024;
+  const int Side = std::max(Size.width(), Size.height()) + TileOverhang;
+  if (!AcceptablePictureSize(Side, Side))
+    return false;
+  heif_context_set_maximum_image_size_limit(Context, Side);
+  return true;
+}
+
 bool Decode(heif_context* Context, const heif_image_handle* Handle, bool Alpha, TImage& Image)
 {
   // Tiles of a grid picture are decoded side by side.
@@ -175,7 +189,8 @@ bool ReadHeifFile(std::FILE* File, QImage& Bitmap, TPictureInfo& Info, const TDe
   const QSize Size = Heif.Size;
   const heif_image_handle* Primary = Heif.Primary.get();
   const bool Alpha = heif_image_handle_has_alpha_channel(Primary) != 0;
-  if (!AcceptablePictureBuffer(Size.width(), Size.height(), Alpha ? 4 : 3))
+  if (!AcceptablePictureBuffer(Size.width(), Size.height(), Alpha ? 4 : 3) ||
+      !LimitComposedSize(Heif.Context.get(), Size))
     return false;
   TImage Image;
   if (!Decode(Heif.Context.get(), Primary, Alpha, Image))

@@ -69,6 +69,7 @@ private slots:
   void damagedFilesFail();
   void claimedSizeIsChecked_data();
   void claimedSizeIsChecked();
+  void gridClaimIsChecked();
 
 private:
   // The original encoded by heif-enc with Args (before the input and output); empty, having
@@ -260,6 +261,28 @@ void TestHeifReader::claimedSizeIsChecked()
   QCOMPARE(ReadPictureSize(File, Header), SizeRead);
   if (SizeRead)
     QCOMPARE(Header, Claimed);
+}
+
+// heif-enc stores even a small picture as a grid of one tile, whose size is in the 'idat' box
+// (version, flags, rows and columns less one, then the 16-bit output width and height). Made to
+// claim 16000 x 16000 behind an 'ispe' of 64 x 48, it must be refused before libheif allocates
+// the grid (over a gigabyte of planes otherwise).
+void TestHeifReader::gridClaimIsChecked()
+{
+  const QString Path = Encode(Gradient(64, 48), "grid.heic", QStringList{"-q", "50"});
+  if (Path.isEmpty())
+    QSKIP("heif-enc cannot write this file");
+  QByteArray Heif = ReadAll(Path);
+  const qsizetype At = Heif.indexOf("idat");
+  if (At < 0 || Heif.mid(At + 4, 8) != QByteArray("\0\0\0\0\0\x40\0\x30", 8))
+    QSKIP("heif-enc wrote no one-tile grid of 64 x 48");
+  Heif.replace(At + 8, 4, QByteArray("\x3E\x80\x3E\x80", 4));
+  const std::string File = Save("grid-claims.heic", Heif).toStdString();
+  QImage Img;
+  QVERIFY(!LoadPictureFile(File, Img));
+  QSize Header;
+  QVERIFY(ReadPictureSize(File, Header));
+  QCOMPARE(Header, QSize(64, 48));
 }
 
 QTEST_GUILESS_MAIN(TestHeifReader)

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -171,6 +172,84 @@ int64_t TiffPixels(const uint8_t* D, size_t Size)
       Sides[Tag - 256] = int64_t(std::min<uint64_t>(U64(Value), uint64_t(1) << 62));
   }
   return Sides[0] < 0 || Sides[1] < 0 ? -1 : Area(Sides[0], Sides[1]);
+}
+
+// The largest size an 'ispe' (image spatial extent) property declares, found by a scan for its
+// type: the primary picture, its tiles and its alpha plane each have one.
+int64_t HeifPixels(const uint8_t* D, size_t Size)
+{
+  int64_t Most = -1;
+  for (size_t P = 4; P + 16 <= Size; ++P)
+    if (D[P] == 'i' && D[P + 1] == 's' && D[P + 2] == 'p' && D[P + 3] == 'e')
+      Most = std::max(Most, Area(Be32(D + P + 8), Be32(D + P + 12)));
+  return Most;
+}
+
+// Bits of a JPEG XL codestream, from the lowest bit of each byte up; zeros past the end.
+class TJxlBits {
+public:
+  TJxlBits(const uint8_t* D, size_t Size) : FData(D), FSize(Size) {}
+  uint32_t Get(int Count)
+  {
+    uint32_t V = 0;
+    for (int I = 0; I < Count; ++I, ++FBit)
+      if (FBit / 8 < FSize)
+        V |= uint32_t(FData[FBit / 8] >> (FBit % 8) & 1) << I;
+    return V;
+  }
+  bool Ended() const { return FBit > FSize * 8; }
+
+private:
+  const uint8_t* FData;
+  size_t FSize;
+  size_t FBit = 0;
+};
+
+// The codestream's SizeHeader: the signature, then the height, a ratio and perhaps the width.
+int64_t JxlCodestreamPixels(const uint8_t* D, size_t Size)
+{
+  if (Size < 2 || D[0] != 0xFF || D[1] != 0x0A)
+    return -1;
+  TJxlBits B(D + 2, Size - 2);
+  static const int Bits[4] = {9, 13, 18, 30};
+  const bool Small = B.Get(1) != 0;
+  const auto Side = [&B, Small]() -> int64_t {
+    return Small ? (int64_t{B.Get(5)} + 1) * 8 : int64_t{B.Get(Bits[B.Get(2)])} + 1;
+  };
+  const int64_t H = Side();
+  const uint32_t Ratio = B.Get(3);
+  static const int Num[8] = {0, 1, 12, 4, 3, 16, 5, 2};
+  static const int Den[8] = {1, 1, 10, 3, 2, 9, 4, 1};
+  const int64_t W = Ratio == 0 ? Side() : H * Num[Ratio] / Den[Ratio];
+  return B.Ended() ? -1 : Area(W, H);
+}
+
+// A bare codestream, or the container's first codestream box ('jxlc' whole, 'jxlp' a part
+// after its index).
+int64_t JxlPixels(const uint8_t* D, size_t Size)
+{
+  static const uint8_t Signature[12] = {0, 0, 0, 12, 'J', 'X', 'L', ' ', 13, 10, 0x87, 10};
+  if (Size < 12 || std::memcmp(D, Signature, 12) != 0)
+    return JxlCodestreamPixels(D, Size);
+  size_t P = 12;
+  while (P + 8 <= Size) {
+    uint64_t Length = Be32(D + P);
+    size_t Header = 8;
+    if (Length == 1 && P + 16 <= Size) {
+      Length = (uint64_t{Be32(D + P + 8)} << 32) | Be32(D + P + 12);
+      Header = 16;
+    }
+    const uint8_t* Type = D + P + 4;
+    if (std::memcmp(Type, "jxlc", 4) == 0)
+      return JxlCodestreamPixels(D + P + Header, Size - P - Header);
+    if (std::memcmp(Type, "jxlp", 4) == 0)
+      return P + Header + 4 <= Size ? JxlCodestreamPixels(D + P + Header + 4, Size - P - Header - 4)
+                                    : -1;
+    if (Length < Header || Length > Size - P)
+      return -1; // the rest of the file, or beyond it, with no codestream before
+    P += size_t(Length);
+  }
+  return -1;
 }
 
 const char* ExtensionOf(TPictureKind Kind)
@@ -339,7 +418,9 @@ int64_t DeclaredPixels(TPictureKind Kind, const uint8_t* Data, size_t Size)
   case TPictureKind::Tiff:
     return TiffPixels(Data, Size);
   case TPictureKind::Heif:
+    return HeifPixels(Data, Size);
   case TPictureKind::Jxl:
+    return JxlPixels(Data, Size);
   case TPictureKind::Svg:
     return -1;
   }

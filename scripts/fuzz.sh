@@ -36,7 +36,8 @@ for t in "${targets[@]}"; do
   leaks=1
   [[ $t == calendar || $t == svg ]] && leaks=0
   echo "== fuzz_$t for ${seconds}s"
-  if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=$leaks "$dir/bin/fuzz_$t" -max_total_time="$seconds" -timeout=30 \
+  if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=$leaks \
+    LSAN_OPTIONS=suppressions=fuzz/lsan-suppressions.txt "$dir/bin/fuzz_$t" -max_total_time="$seconds" -timeout=30 \
     -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "${inputs[@]}" >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units|^Done' "$log" || true
   else

@@ -3,6 +3,7 @@
 
 #include "core/CommandLine.h"
 #include "core/Common.h"
+#include "engine/PictureFormats.h"
 
 #include <QtTest>
 
@@ -146,10 +147,15 @@ void TestCommandLine::helpNamesEveryOption()
   QVERIFY(Help.endsWith(QLatin1Char('\n')));
 }
 
+// The version, then the picture formats this build reads and those it lacks, if any.
 void TestCommandLine::versionIsTheProgramVersion()
 {
-  QCOMPARE(CommandLineVersion(),
-           QStringLiteral("Wendelo %1\n").arg(QString::fromLatin1(ProgramVersion)));
+  const QStringList Lines = CommandLineVersion().split('\n');
+  QCOMPARE(Lines.first(), QStringLiteral("Wendelo %1").arg(QString::fromLatin1(ProgramVersion)));
+  QVERIFY(Lines[1].startsWith(QLatin1String("Picture formats: JPEG, BMP, GIF, PNG")));
+  const bool Missing = !MissingPictureFormats().empty();
+  QCOMPARE(Lines.size(), Missing ? 4 : 3); // the text ends in a new line
+  QCOMPARE(Lines[2].startsWith(QLatin1String("Not in this build: ")), Missing);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

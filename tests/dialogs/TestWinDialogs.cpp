@@ -5,6 +5,7 @@
 #include "common/SharedObjects.h"
 #include "core/Common.h"
 #include "dialogs/WinDialogs.h"
+#include "engine/PictureFormats.h"
 #include "lang/Class_MultiLan.h"
 #include "lang/StringRes.h"
 #include "platform/PathSyntax.h"
@@ -141,9 +142,16 @@ void TestWinDialogs::languageFilterBecomesQtFilters()
   MultiLan->LoadLanguage(Std(qEnvironmentVariable("WENDELO_SOURCE_DIR")) +
                          "/languages/English.lan");
   const std::vector<std::string> Filters = QtNameFilters(S_BG_FILTER());
-  QCOMPARE(Filters.size(), size_t(6));
-  QCOMPARE(Filters.front(), std::string("All pictures (*.jpg *.jpeg *.png *.gif *.bmp)"));
+  QCOMPARE(Filters.size(), size_t(11));
   QCOMPARE(Filters.back(), std::string("All files (*)"));
+  // "All pictures" names exactly the kinds the program reads, so none is hidden in the picker.
+  const QString All = QString::fromStdString(Filters.front());
+  QVERIFY2(All.startsWith("All pictures ("), qPrintable(All));
+  QStringList Shown = All.mid(All.indexOf('(') + 1).chopped(1).split(' ');
+  QStringList Read = QString::fromStdString(PicturePatterns()).split(' ');
+  Shown.sort();
+  Read.sort();
+  QCOMPARE(Shown, Read);
 }
 
 void TestWinDialogs::filterIndexSelectsTheInitialFilter_data()

@@ -143,7 +143,8 @@ void TestComposeTools::composeEveryFormat_data()
     QTest::newRow(Name) << QString(Name) << QString(Program) << Args << Tolerance;
   };
   Row("lossy.webp", "cwebp", {"-quiet", "-q", "90", "%in", "-o", "%out"}, 2.0);
-  Row("lossless.webp", "cwebp", {"-quiet", "-lossless", "%in", "-o", "%out"}, 0.0);
+  // Scaled by libwebp while decoding, not by the program's own scaler: a hair apart.
+  Row("lossless.webp", "cwebp", {"-quiet", "-lossless", "%in", "-o", "%out"}, 0.2);
   Row("photo.heic", "heif-enc", {"-q", "90", "%in", "-o", "%out"}, 2.5);
   Row("photo.avif", "heif-enc", {"-A", "-q", "90", "%in", "-o", "%out"}, 2.5);
   Row("lossy.jxl", "cjxl", {"%in", "%out", "-d", "1"}, 2.0);

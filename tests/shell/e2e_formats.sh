@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; [[ -f $WORK/log ]] && cat "$WORK/log" >&2; exit 1;
 
 # One photograph-like source, then each format from it by its reference encoder.
 convert -size 1600x1000 gradient:red-yellow \( -size 1600x1000 gradient:blue-green -rotate 90 \
-  -resize 1600x1000! \) -compose multiply -composite "$WORK/source.png"
+  -resize 1600x1000! \) -compose multiply -composite -depth 8 "$WORK/source.png"
 cwebp -quiet -q 85 "$WORK/source.png" -o "$WORK/pics/a.webp"
 heif-enc -q 85 "$WORK/source.png" -o "$WORK/pics/b.heic" >/dev/null
 heif-enc -A -q 85 "$WORK/source.png" -o "$WORK/pics/c.avif" >/dev/null

@@ -163,6 +163,31 @@ bool CopyPixels(const heif_image* Image, QImage& Bitmap)
   return true;
 }
 
+void ReleaseImage(void* Image)
+{
+  heif_image_release(static_cast<heif_image*>(Image));
+}
+
+// An opaque picture's decoded pixels become the picture itself, released with it: a photo is then
+// held once, not twice. Null where libheif's rows are not laid out as QImage needs them.
+QImage Adopted(TImage& Image, const QSize& Size)
+{
+  const heif_channel Channel = heif_channel_interleaved;
+  if (heif_image_get_width(Image.get(), Channel) != Size.width() ||
+      heif_image_get_height(Image.get(), Channel) != Size.height() ||
+      heif_image_get_bits_per_pixel_range(Image.get(), Channel) != 8)
+    return {};
+  int Stride = 0;
+  uint8_t* Plane = heif_image_get_plane(Image.get(), Channel, &Stride);
+  if (!Plane || Stride % 4 != 0 || Stride < Size.width() * 3)
+    return {};
+  QImage Img(Plane, Size.width(), Size.height(), Stride, QImage::Format_RGB888, ReleaseImage,
+             Image.get());
+  if (!Img.isNull())
+    (void)Image.release(); // now the picture's
+  return Img;
+}
+
 QImage::Format TargetFormat(const heif_image_handle* Handle, bool Alpha)
 {
   if (!Alpha)
@@ -195,11 +220,17 @@ bool ReadHeifFile(std::FILE* File, QImage& Bitmap, TPictureInfo& Info, const TDe
   TImage Image;
   if (!Decode(Heif.Context.get(), Primary, Alpha, Image))
     return false;
+  Info.FullSize = Size;
+  if (!Alpha) {
+    if (QImage Own = Adopted(Image, Size); !Own.isNull()) {
+      Bitmap = std::move(Own);
+      return true;
+    }
+  }
   QImage Img(Size, TargetFormat(Primary, Alpha));
   if (Img.isNull() || !CopyPixels(Image.get(), Img))
     return false;
   Image.reset(); // the decoded planes go before the conversion below may take a second buffer
-  Info.FullSize = Size;
   Bitmap = Alpha ? std::move(Img).convertToFormat(QImage::Format_ARGB32) : std::move(Img);
   return !Bitmap.isNull();
 }

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 int Usage(const QString& Why)
@@ -91,17 +92,33 @@ QString JobFromArguments(const QCommandLineParser& P, TComposeJob& Job)
 }
 } // namespace
 
+namespace {
+bool DrawsText(int argc, char** argv)
+{
+  for (int I = 1; I < argc; ++I) {
+    const QByteArray Arg(argv[I]);
+    if (Arg == "--calendar" || Arg.startsWith("--calendar=") || Arg.toLower().endsWith(".svg"))
+      return true;
+  }
+  return false;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen"); // never a window; text needs only the fonts
-  QGuiApplication App(argc, argv);
+  // Text (a calendar's, an SVG's) needs the GUI application for its fonts; other pictures are
+  // composed sooner without starting it.
+  const std::unique_ptr<QCoreApplication> App =
+      DrawsText(argc, argv) ? std::make_unique<QGuiApplication>(argc, argv)
+                            : std::make_unique<QCoreApplication>(argc, argv);
   QCommandLineParser P;
   for (const char* Name :
        {"desktop", "position", "color", "calendar", "x", "y", "opacity", "text", "date"})
     P.addOption(QCommandLineOption(Name, Name, "value"));
   P.addPositionalArgument("PICTURE", "picture file");
   P.addPositionalArgument("OUT", "bitmap to write");
-  if (!P.parse(App.arguments()))
+  if (!P.parse(QCoreApplication::arguments()))
     return Usage(P.errorText());
   TComposeJob Job;
   if (const QString Why = JobFromArguments(P, Job); !Why.isEmpty())

@@ -6,6 +6,7 @@
 #include "common/Pictures.h"
 #include "common/ReferenceEncoders.h"
 #include "engine/BmpCodec.h"
+#include "engine/PictureFormats.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -162,6 +163,8 @@ void TestComposeTools::composeEveryFormat()
   QFETCH(QString, Program);
   QFETCH(QStringList, Args);
   QFETCH(double, MeanTolerance);
+  if (PictureFormatOf(Name.toStdString()) < 0)
+    QSKIP("this build reads no such pictures");
   const QImage Original = Gradient(800, 500);
   QVERIFY(Original.save(Path("original.png"), "PNG"));
   QString Why;

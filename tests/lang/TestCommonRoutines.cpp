@@ -5,6 +5,7 @@
 #include "common/Files.h"
 #include "core/Messages.h"
 #include "core/ShellOpen.h"
+#include "engine/PictureFormats.h"
 #include "lang/Class_MultiLan.h"
 #include "ui/CommonUi.h"
 #include "ui/MessageBoxes.h"
@@ -162,6 +163,8 @@ private slots:
   {
     QFETCH(QString, Name);
     QFETCH(int, Kind);
+    if (Kind > pfPng && !PictureFormatBuilt(TPictureFormat(Kind)))
+      QSKIP("this build reads no such pictures");
     QCOMPARE(PictureKind(Name.toStdString()), Kind);
   }
 

@@ -4,6 +4,7 @@
 #include "ScanTree.h"
 
 #include "data/Class_FolderList.h"
+#include "engine/PictureFormats.h"
 #include "engine/Thread_AutoChange.h"
 
 #include <QDir>
@@ -144,6 +145,9 @@ void TestFolderScan::collects()
   QFETCH(QStringList, Records);
   QFETCH(int, SkipSize);
   QFETCH(QStringList, Expected);
+  if (QTest::currentDataTag() == QLatin1String("extension table") &&
+      !MissingPictureFormats().empty())
+    QSKIP("this build lacks some picture formats");
   TScanTree Tree;
   QVERIFY(Tree.AddFiles(Files));
   QCOMPARE(Collect(Tree, Records, SkipSize), SortedLikeTheList(Expected));

@@ -14,6 +14,11 @@ USER=e2e SCREEN=1280x1024x24
 export QT_LOGGING_RULES="wendelo.notice.debug=true"
 fail() { echo "FAIL: $*" >&2; [[ -f $WORK/log ]] && cat "$WORK/log" >&2; exit 1; }
 
+if "$BIN/wendelo" --version | grep -q "^Not in this build"; then
+  echo "SKIP: this build lacks some picture formats"
+  exit 77
+fi
+
 # One photograph-like source, then each format from it by its reference encoder.
 convert -size 1600x1000 gradient:red-yellow \( -size 1600x1000 gradient:blue-green -rotate 90 \
   -resize 1600x1000! \) -compose multiply -composite -depth 8 "$WORK/source.png"

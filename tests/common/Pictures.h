@@ -17,6 +17,16 @@ inline QImage Gradient(int W, int H, QImage::Format Fmt = QImage::Format_RGB32)
   return Img.convertToFormat(Fmt);
 }
 
+// The gradient made transparent from the left edge to the right one.
+inline QImage TransparentGradient(int W, int H)
+{
+  QImage Img = Gradient(W, H, QImage::Format_ARGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      Img.setPixel(x, y, qRgba(qRed(Img.pixel(x, y)), qGreen(Img.pixel(x, y)), 128, 255 * x / W));
+  return Img;
+}
+
 inline QByteArray Encoded(const QImage& Img, const char* Format, int Quality = 95)
 {
   QByteArray B;

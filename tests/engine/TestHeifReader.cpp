@@ -2,6 +2,7 @@
 // original, transparency, rotation and mirroring, the size from the header, and damaged or
 // hostile files.
 
+#include "common/Files.h"
 #include "common/Pictures.h"
 #include "common/ReferenceEncoders.h"
 #include "engine/PictureLoader.h"
@@ -12,22 +13,6 @@
 #include <QtTest>
 
 namespace {
-// The gradient made transparent from the left edge to the right one.
-QImage TransparentGradient(int W, int H)
-{
-  QImage Img = Gradient(W, H, QImage::Format_ARGB32);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      Img.setPixel(x, y, qRgba(qRed(Img.pixel(x, y)), qGreen(Img.pixel(x, y)), 128, 255 * x / W));
-  return Img;
-}
-
-QByteArray ReadAll(const QString& Path)
-{
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
 QByteArray BigEndian32(uint32_t V)
 {
   QByteArray B(4, '\0');
@@ -182,7 +167,7 @@ void TestHeifReader::turnsAndMirrors()
   const QString Path = Encode(Original, "plain." + Extension, Args);
   if (Path.isEmpty())
     QSKIP("heif-enc cannot write this file");
-  const QByteArray Turned = WithTransform(ReadAll(Path), Box.constData(), Value);
+  const QByteArray Turned = WithTransform(ReadBytes(Path), Box.constData(), Value);
   QVERIFY2(!Turned.isEmpty(), "heif-enc's layout changed: no single 'pixi' box to replace");
   const std::string File = Save("turned." + Extension, Turned).toStdString();
   const QImage Expected = Original.transformed(Turn)
@@ -218,7 +203,7 @@ void TestHeifReader::damagedFilesFail()
              Extension == "avif" ? QStringList{"-A", "-q", "80"} : QStringList{"-q", "80"});
   if (Path.isEmpty())
     QSKIP("heif-enc cannot write this file");
-  const QByteArray Whole = ReadAll(Path);
+  const QByteArray Whole = ReadBytes(Path);
   // Cut inside the coded picture; damaged throughout the boxes that describe it.
   const QByteArray Bad = Truncate ? Truncated(Whole, Whole.size() - 40) : Damaged(Whole, 40, 9);
   const std::string File = Save("bad." + Extension, Bad).toStdString();
@@ -252,9 +237,9 @@ void TestHeifReader::claimedSizeIsChecked()
              Extension == "avif" ? QStringList{"-A", "-q", "50"} : QStringList{"-q", "50"});
   if (Path.isEmpty())
     QSKIP("heif-enc cannot write this file");
-  const std::string File =
-      Save("claims." + Extension, WithClaimedSize(ReadAll(Path), Claimed.width(), Claimed.height()))
-          .toStdString();
+  const std::string File = Save("claims." + Extension,
+                                WithClaimedSize(ReadBytes(Path), Claimed.width(), Claimed.height()))
+                               .toStdString();
   QImage Img;
   QVERIFY(!LoadPictureFile(File, Img));
   QSize Header;
@@ -272,7 +257,7 @@ void TestHeifReader::gridClaimIsChecked()
   const QString Path = Encode(Gradient(64, 48), "grid.heic", QStringList{"-q", "50"});
   if (Path.isEmpty())
     QSKIP("heif-enc cannot write this file");
-  QByteArray Heif = ReadAll(Path);
+  QByteArray Heif = ReadBytes(Path);
   const qsizetype At = Heif.indexOf("idat");
   if (At < 0 || Heif.mid(At + 4, 8) != QByteArray("\0\0\0\0\0\x40\0\x30", 8))
     QSKIP("heif-enc wrote no one-tile grid of 64 x 48");

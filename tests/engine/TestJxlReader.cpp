@@ -1,6 +1,7 @@
 // JPEG XL files written by cjxl, read through the program's loader: pixels against the original,
 // transparency, orientation, the size from the header, and damaged or hostile files.
 
+#include "common/Files.h"
 #include "common/Pictures.h"
 #include "common/ReferenceEncoders.h"
 #include "engine/PictureLoader.h"
@@ -10,22 +11,6 @@
 #include <QtTest>
 
 namespace {
-// The gradient made transparent from the left edge to the right one.
-QImage TransparentGradient(int W, int H)
-{
-  QImage Img = Gradient(W, H, QImage::Format_ARGB32);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      Img.setPixel(x, y, qRgba(qRed(Img.pixel(x, y)), qGreen(Img.pixel(x, y)), 128, 255 * x / W));
-  return Img;
-}
-
-QByteArray ReadAll(const QString& Path)
-{
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
 // A JPEG whose Exif segment holds only an orientation tag, right after the start marker.
 QByteArray JpegWithOrientation(const QImage& Img, int Orientation)
 {
@@ -209,7 +194,7 @@ void TestJxlReader::damagedFilesFail()
   const QString Path = Encode(Gradient(64, 48), "whole.jxl", Args);
   if (Path.isEmpty())
     QSKIP("cjxl cannot write this file");
-  const QByteArray Whole = ReadAll(Path);
+  const QByteArray Whole = ReadBytes(Path);
   const QByteArray Bad = Truncate ? Truncated(Whole, Whole.size() * 2 / 3) : Damaged(Whole, 12, 5);
   const std::string File = Save("bad.jxl", Bad).toStdString();
   QImage Img;

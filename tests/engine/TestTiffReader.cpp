@@ -2,6 +2,7 @@
 // colour kinds, tiles, planes, transparency, orientation and pages, whole and reduced while
 // decoding, the size from the header, and damaged or hostile files.
 
+#include "common/Files.h"
 #include "common/Pictures.h"
 #include "common/ReferenceEncoders.h"
 #include "engine/PictureLoader.h"
@@ -71,11 +72,6 @@ QByteArray EmptyTiff(uint32_t W, uint32_t H, bool Motorola)
   return T + Put(0, 4);
 }
 
-QByteArray ReadAll(const QString& Path)
-{
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
 } // namespace
 
 Q_DECLARE_METATYPE(TSource)
@@ -219,7 +215,7 @@ void TestTiffReader::damagedFiles_data()
   const QString Lzw = Encode(Gradient(97, 61), "d-lzw.tif", {"%in", "-compress", "LZW", "%out"});
   const QString Plain =
       Encode(Gradient(97, 61), "d-plain.tif", {"%in", "-compress", "None", "%out"});
-  const QByteArray L = ReadAll(Lzw), P = ReadAll(Plain);
+  const QByteArray L = ReadBytes(Lzw), P = ReadBytes(Plain);
   QTest::newRow("lzw, truncated") << Truncated(L, L.size() / 2);
   QTest::newRow("uncompressed, truncated") << Truncated(P, P.size() / 2);
   QTest::newRow("lzw, data damaged") << Damaged(L, 8, 3);

@@ -2,6 +2,7 @@
 // loader: lossy, lossless, transparent and animated pictures, whole and reduced while decoding,
 // the size from the header, and damaged or hostile files.
 
+#include "common/Files.h"
 #include "common/Pictures.h"
 #include "common/ReferenceEncoders.h"
 #include "engine/PictureLoader.h"
@@ -52,11 +53,6 @@ QByteArray Vp8l(int W, int H)
   return Riff("VP8L" + Le(uint32_t(Body.size()), 4) + Body);
 }
 
-QByteArray ReadAll(const QString& Path)
-{
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
 } // namespace
 
 class TestWebPReader : public QObject {
@@ -171,7 +167,7 @@ void TestWebPReader::damagedFiles_data()
       Encode(Gradient(97, 61), "d-lossless.webp", "cwebp", {"-lossless", "%in", "-o", "%out"});
   const QString Animated = Encode(Gradient(97, 61), "d-animated.webp", "img2webp",
                                   {"-lossless", "%in", "%in", "-o", "%out"});
-  const QByteArray L = ReadAll(Lossy), LL = ReadAll(Lossless), A = ReadAll(Animated);
+  const QByteArray L = ReadBytes(Lossy), LL = ReadBytes(Lossless), A = ReadBytes(Animated);
   QTest::newRow("lossy, truncated") << Truncated(L, L.size() * 2 / 3);
   QTest::newRow("lossless, truncated") << Truncated(LL, LL.size() / 2);
   QTest::newRow("animated, truncated") << Truncated(A, A.size() - 40);

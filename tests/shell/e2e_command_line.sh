@@ -223,8 +223,8 @@ run --quit
 ((RC == 0)) || fail "--quit exit code $RC"
 [[ $(setting ChangeCount) == "$COUNT" ]] || fail "showing the last background counted as a change"
 
-# The desktop entry's actions ("Additional application actions" of the freedesktop Desktop Entry
-# Specification), run as a launcher runs them: each Exec line, whose program is the entry's own
+# The desktop entry's actions (freedesktop's "Additional application actions" of desktop
+# entries), run as a launcher runs them: each Exec line, whose program is the entry's own
 # Exec program, with that name replaced by the copy under test. Each bears its tray menu item's
 # caption in every language and does what the item does, on a fresh copy (no timed change, so a
 # new background is the action's); Quit comes last, with the settings window still open.

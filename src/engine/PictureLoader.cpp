@@ -20,6 +20,41 @@ TStreamResult StreamPictureFile(const std::string& FileName, TRowReceiver& Recei
 }
 
 namespace {
+struct TLibraryReaders {
+  bool (*Read)(std::FILE*, QImage&, TPictureInfo&, const TDecodeSize&) = nullptr;
+  bool (*Size)(std::FILE*, QSize&) = nullptr;
+};
+
+// The readers of the formats a build may lack, where this build has them.
+TLibraryReaders LibraryReaders(int Format)
+{
+  switch (Format) {
+#if WENDELO_HAS_WEBP
+  case pfWebP:
+    return {ReadWebPFile, ReadWebPSize};
+#endif
+#if WENDELO_HAS_HEIF
+  case pfHeic:
+  case pfAvif:
+    return {ReadHeifFile, ReadHeifSize};
+#endif
+#if WENDELO_HAS_JXL
+  case pfJpegXl:
+    return {ReadJxlFile, ReadJxlSize};
+#endif
+#if WENDELO_HAS_TIFF
+  case pfTiff:
+    return {ReadTiffFile, ReadTiffSize};
+#endif
+#if WENDELO_HAS_SVG
+  case pfSvg:
+    return {ReadSvgFile, ReadSvgSize};
+#endif
+  default:
+    return {};
+  }
+}
+
 bool ReadOpened(int Format, std::FILE* File, QImage& Result, TPictureInfo& I,
                 const TDecodeSize& Wanted)
 {
@@ -30,29 +65,10 @@ bool ReadOpened(int Format, std::FILE* File, QImage& Result, TPictureInfo& I,
     return ReadPngFile(File, Result, I);
   case pfGif:
     return ReadGifFile(File, Result, I);
-#if WENDELO_HAS_WEBP
-  case pfWebP:
-    return ReadWebPFile(File, Result, I, Wanted);
-#endif
-#if WENDELO_HAS_HEIF
-  case pfHeic:
-  case pfAvif:
-    return ReadHeifFile(File, Result, I, Wanted);
-#endif
-#if WENDELO_HAS_JXL
-  case pfJpegXl:
-    return ReadJxlFile(File, Result, I, Wanted);
-#endif
-#if WENDELO_HAS_TIFF
-  case pfTiff:
-    return ReadTiffFile(File, Result, I, Wanted);
-#endif
-#if WENDELO_HAS_SVG
-  case pfSvg:
-    return ReadSvgFile(File, Result, I, Wanted);
-#endif
-  default:
-    return false;
+  default: {
+    const TLibraryReaders Readers = LibraryReaders(Format);
+    return Readers.Read && Readers.Read(File, Result, I, Wanted);
+  }
   }
 }
 } // namespace
@@ -84,38 +100,9 @@ bool LoadPictureFile(const std::string& FileName, QImage& Bitmap, TPictureInfo* 
 
 bool ReadPictureSize(const std::string& FileName, QSize& Size)
 {
-  const int Format = PictureFormatOf(FileName);
-  bool (*Reader)(std::FILE*, QSize&) = nullptr;
-  switch (Format) {
-#if WENDELO_HAS_WEBP
-  case pfWebP:
-    Reader = ReadWebPSize;
-    break;
-#endif
-#if WENDELO_HAS_HEIF
-  case pfHeic:
-  case pfAvif:
-    Reader = ReadHeifSize;
-    break;
-#endif
-#if WENDELO_HAS_JXL
-  case pfJpegXl:
-    Reader = ReadJxlSize;
-    break;
-#endif
-#if WENDELO_HAS_TIFF
-  case pfTiff:
-    Reader = ReadTiffSize;
-    break;
-#endif
-#if WENDELO_HAS_SVG
-  case pfSvg:
-    Reader = ReadSvgSize;
-    break;
-#endif
-  default:
+  const auto Reader = LibraryReaders(PictureFormatOf(FileName)).Size;
+  if (!Reader)
     return false;
-  }
   const TFileHandle File = OpenRegularFile(FileName);
   return File && Reader(File.get(), Size) && !Size.isEmpty();
 }

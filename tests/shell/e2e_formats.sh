@@ -67,6 +67,19 @@ for i in "${!PICTURES[@]}"; do
   shown+=("$(basename "$(setting CurBGFile)")")
 done
 xwd -root -silent | convert xwd:- "$OUT/formats-last.png" 2>/dev/null || true
+# The tray menu's recent pictures (its fifth item), each with its kind's icon, kept to be looked at.
+for w in $(xdotool search --class wendelo); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  if ((WIDTH <= 64)); then
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    sleep 1
+    xdotool key --delay 100 Down Down Down Down Down Right
+    sleep 0.5
+    xwd -root -silent | convert xwd:- "$OUT/formats-recent.png" 2>/dev/null || true
+    xdotool key Escape Escape
+    break
+  fi
+done
 [[ ${shown[*]} == "${PICTURES[*]}" ]] || fail "shown in turn: ${shown[*]}, not ${PICTURES[*]}"
 for bad in b0-cut.heic d0-bad.jxl; do
   grep -q "$bad" "$WORK/log" || fail "the change did not name $bad, which it passed over"

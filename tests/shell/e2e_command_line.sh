@@ -41,9 +41,8 @@ run() {
 # has ended).
 nothing_runs() { ! pgrep -f "^$PROG/wendelo" >/dev/null; }
 root_matches() { # the root window below the tray panel, pixel by pixel against bg.bmp
-  xwd -root -silent | convert xwd:- -crop 1280x900+0+100 +repage "$WORK/root.png" 2>/dev/null
-  convert "$DATA/bg.bmp" -crop 1280x900+0+100 +repage "$WORK/bg.png" 2>/dev/null
-  [[ $(compare -metric AE "$WORK/root.png" "$WORK/bg.png" null: 2>&1 || true) == 0 ]]
+  xwd -root -silent -out "$WORK/root.xwd" &&
+    same_pixels "$WORK/root.xwd" 1280x900+0+100 "$DATA/bg.bmp" 1280x900+0+100
 }
 root_pixel() { # the colour in the middle of the root window, as "r,g,b"
   xwd -root -silent | convert xwd:- -crop 1x1+640+600 -depth 8 txt:- 2>/dev/null |

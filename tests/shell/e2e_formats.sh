@@ -49,9 +49,8 @@ setting() { grep -a "^  $1 = " "$PROG/e2e/settings.cfg" | sed "s/^  $1 = //" | t
 # The root window below the tray panel, pixel by pixel, against a fresh composition of PICTURE.
 root_shows() {
   "$BIN/wendelo-compose" "$1" "$WORK/fresh.bmp" --desktop 1280x1024 >/dev/null 2>&1 || return 1
-  xwd -root -silent | convert xwd:- -crop 1280x924+0+100 +repage "$WORK/root.png" 2>/dev/null
-  convert "$WORK/fresh.bmp" -crop 1280x924+0+100 +repage "$WORK/fresh.png" 2>/dev/null
-  [[ $(compare -metric AE "$WORK/root.png" "$WORK/fresh.png" null: 2>&1 || true) == 0 ]]
+  xwd -root -silent -out "$WORK/root.xwd" &&
+    same_pixels "$WORK/root.xwd" 1280x924+0+100 "$WORK/fresh.bmp" 1280x924+0+100
 }
 
 "$PROG/wendelo" >"$WORK/log" 2>&1 &

@@ -18,9 +18,8 @@ DATA=$PROG/e2e
 fail() {
   echo "FAIL: $*" >&2
   xwd -root -silent | convert xwd:- -resize 50% "$OUT/monitors-failed.png" 2>/dev/null || true
-  # The last part compared, and what it should have been.
-  cp "$WORK/part.png" "$OUT/monitors-failed-part.png" 2>/dev/null || true
-  cp "$WORK/want.png" "$OUT/monitors-failed-want.png" 2>/dev/null || true
+  # The last picture composed alone to compare with.
+  convert "$WORK/alone.bmp" -resize 50% "$OUT/monitors-failed-want.png" 2>/dev/null || true
   xrandr --listmonitors >&2
   for f in "$WORK"/log "$WORK"/*.log; do [[ -f $f ]] && { echo "--- $f" >&2; tail -n 30 "$f" >&2; }; done
   exit 1
@@ -37,13 +36,11 @@ printf '<fd>%s</fd><sub>0</sub><use>1</use>\r\n' "$WORK/pics" >"$PROG/e2e/folder
 
 # The root window as a picture, then its part X,Y W x H (without the top rows, where the tray
 # panel is) against PICTURE composed alone for a desktop of W x H.
-shoot() { xwd -root -silent | convert xwd:- "$WORK/root.png" 2>/dev/null; }
+shoot() { xwd -root -silent -out "$WORK/root.xwd"; }
 part_is() {
   local pic=$1 w=$2 h=$3 x=$4 y=$5
   "$BIN/wendelo-compose" "$pic" "$WORK/alone.bmp" --desktop "${w}x$h" >/dev/null 2>&1 || return 1
-  convert "$WORK/root.png" -crop "${w}x$((h - 100))+$x+$((y + 100))" +repage "$WORK/part.png"
-  convert "$WORK/alone.bmp" -crop "${w}x$((h - 100))+0+100" +repage "$WORK/want.png"
-  [[ $(compare -metric AE "$WORK/part.png" "$WORK/want.png" null: 2>&1 || true) == 0 ]]
+  same_pixels "$WORK/root.xwd" "${w}x$((h - 100))+$x+$((y + 100))" "$WORK/alone.bmp" "${w}x$((h - 100))+0+100"
 }
 root_size() { xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 spans() { # the root shows PICTURE composed for the whole root
@@ -78,7 +75,7 @@ two_monitors 1920x1080 1280x1024
 wait_for '[[ $(root_size) == 3200x1080 ]] && spans "$WORK/pics/a.png"' 60 || fail "mixed monitors: the root is not a.png across 3200x1080"
 two_monitors 1920x1080 1080x1920
 wait_for '[[ $(root_size) == 3000x1920 ]] && spans "$WORK/pics/a.png"' 60 || fail "landscape and portrait: the root is not a.png across 3000x1920"
-convert "$WORK/root.png" -resize 40% "$OUT/monitors-span.png"
+convert "$WORK/root.xwd" -resize 40% "$OUT/monitors-span.png"
 
 # "A picture on each monitor" from the tray menu: Monitors is its eleventh item, the mode the
 # second of its submenu. Picking it changes the background.
@@ -98,7 +95,7 @@ for w in $(xdotool search --class wendelo); do
 done
 [[ -n $picked ]] || fail "no tray icon"
 wait_for 'each_shows 1920x1080 "a.png b.png" 1080x1920 t.png' 60 || fail "a picture on each monitor: the portrait monitor does not show t.png and the wide one a wide picture"
-convert "$WORK/root.png" -resize 40% "$OUT/monitors-each.png"
+convert "$WORK/root.xwd" -resize 40% "$OUT/monitors-each.png"
 [[ $(setting MonitorMode) == mmEach ]] || sleep 1
 wide=${SHOWN[0]}
 
@@ -106,7 +103,7 @@ wide=${SHOWN[0]}
 # monitor (below the smaller one) is the desktop's colour, not picture.
 two_monitors 1920x1080 1280x1024
 wait_for 'each_shows 1920x1080 "$wide" 1280x1024 t.png' 60 || fail "mixed monitors after the change of screens: not the same pictures"
-corner=$(convert "$WORK/root.png" -crop 1280x56+1920+1024 +repage -format '%k' info:)
+corner=$(convert "$WORK/root.xwd" -crop 1280x56+1920+1024 +repage -format '%k' info:)
 [[ $corner == 1 ]] || fail "the part outside the monitors holds $corner colours, not the desktop's colour"
 
 # A change gives each wide monitor a wide picture of its own.
@@ -133,9 +130,7 @@ eval "$(dbus-launch --sh-syntax)"
 PIDS+=("$DBUS_SESSION_BUS_PID")
 desktop_shows_each() { # and the screen below the tray panel is bg.bmp exactly
   each_shows 1920x1080 "a.png b.png" 1080x1920 t.png || return 1
-  convert "$WORK/root.png" -crop 3000x1820+0+100 +repage "$WORK/part.png" &&
-    convert "$DATA/bg.bmp" -crop 3000x1820+0+100 +repage "$WORK/want.png" &&
-    [[ $(compare -metric AE "$WORK/part.png" "$WORK/want.png" null: 2>&1 || true) == 0 ]]
+  same_pixels "$WORK/root.xwd" 3000x1820+0+100 "$DATA/bg.bmp" 3000x1820+0+100
 }
 change_on() { # DESKTOP: a change from a copy started as on that desktop
   XDG_CURRENT_DESKTOP=$1 start_program
@@ -155,7 +150,7 @@ DESK=$!
 PIDS+=("$DESK")
 wait_for 'xdotool search --class pcmanfm-qt >/dev/null 2>&1' 20 || fail "pcmanfm-qt's desktop did not start"
 change_on LXQt
-convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-lxqt.png"
+convert "$WORK/root.xwd" -resize 40% "$OUT/monitors-each-lxqt.png"
 names_bitmap "$(sed -n 's/^Wallpaper=//p' "$HOME/.config/pcmanfm-qt/lxqt/settings.conf")"
 quit_program
 kill "$DESK"
@@ -169,7 +164,7 @@ DESK=$!
 PIDS+=("$DESK")
 wait_for 'xdotool search --class xfdesktop >/dev/null 2>&1' 20 || fail "xfdesktop did not start"
 change_on XFCE
-convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-xfce.png"
+convert "$WORK/root.xwd" -resize 40% "$OUT/monitors-each-xfce.png"
 for m in DUMMY0 DUMMY1; do
   names_bitmap "$(xfconf-query -c xfce4-desktop -p "/backdrop/screen0/monitor$m/workspace0/last-image")"
 done
@@ -200,7 +195,7 @@ two_monitors 1920x1080 1080x1920
 sleep 2
 [[ $(root_size) == 3000x1920 ]] || fail "gnome-flashback changed the monitors' layout to $(root_size)"
 change_on GNOME-Flashback:GNOME
-convert "$WORK/root.png" -resize 40% "$OUT/monitors-each-gnome.png"
+convert "$WORK/root.xwd" -resize 40% "$OUT/monitors-each-gnome.png"
 [[ $(gsettings get org.gnome.desktop.background picture-options) == "'spanned'" ]] ||
   fail "GNOME's picture option is $(gsettings get org.gnome.desktop.background picture-options)"
 uri=$(gsettings get org.gnome.desktop.background picture-uri | tr -d "'")

@@ -31,9 +31,8 @@ root_is_fresh() {
   [[ $(root_size) == "$size" ]] || return 1
   "$BIN/wendelo-compose" "$WORK/pics/a.png" "$WORK/fresh.bmp" --desktop "$size" >/dev/null 2>&1 || return 1
   local w=${size%x*} h=${size#*x}
-  xwd -root -silent | convert xwd:- -crop "${w}x$((h - 100))+0+100" +repage "$WORK/root.png" 2>/dev/null
-  convert "$WORK/fresh.bmp" -crop "${w}x$((h - 100))+0+100" +repage "$WORK/fresh.png" 2>/dev/null
-  [[ $(compare -metric AE "$WORK/root.png" "$WORK/fresh.png" null: 2>&1 || true) == 0 ]]
+  xwd -root -silent -out "$WORK/root.xwd" &&
+    same_pixels "$WORK/root.xwd" "${w}x$((h - 100))+0+100" "$WORK/fresh.bmp" "${w}x$((h - 100))+0+100"
 }
 
 "$PROG/wendelo" >"$WORK/log" 2>&1 &

@@ -38,6 +38,13 @@ if(NOT WENDELO_RELEASE_DATE_USED)
   string(TIMESTAMP WENDELO_RELEASE_DATE_USED "%Y-%m-%d" UTC)
 endif()
 
+# An installed program finds its own files (languages, calendar styles, manual) in share/wendelo/
+# of its prefix, reached from the executable's folder; relative, so any prefix or DESTDIR works.
+include(GNUInstallDirs)
+set(WENDELO_INSTALL_SHAREDIR ${CMAKE_INSTALL_DATADIR}/wendelo)
+file(RELATIVE_PATH WENDELO_SHARE_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_FULL_DATADIR}/wendelo)
+
 set(WENDELO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${WENDELO_GENERATED_DIR}/BuildConfig.h
   @ONLY)

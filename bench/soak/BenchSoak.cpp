@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     return 2;
   }
   QTemporaryDir Data;
-  AppDir = std::string(argv[1]) + "/";
+  AppDir = ShareDir = std::string(argv[1]) + "/";
   DataDir = Data.path().toStdString() + "/";
   const int Changes = std::max(1, std::atoi(argv[3]));
   InstallPlatform(CreateNativePlatform());

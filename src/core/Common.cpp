@@ -1,5 +1,7 @@
 #include "core/Common.h"
 
+#include "BuildConfig.h"
+
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
 #include "data/Class_Settings.h"
@@ -21,6 +23,7 @@
 
 std::string AppDir;
 std::string DataDir;
+std::string ShareDir;
 std::unique_ptr<TSettings> Settings;
 std::unique_ptr<TFolderList> FolderList;
 std::unique_ptr<TBGList> BGList;
@@ -96,13 +99,17 @@ std::string UserFolderName()
 void SetUpFoldersAt(const std::string& ProgramDir)
 {
   AppDir = WithSlash(QString::fromStdString(ProgramDir));
-  QDir::setCurrent(QString::fromStdString(AppDir));
+  // The installed layout is the one this build installs: bin/ and share/wendelo/ of one prefix.
+  const std::string Installed = WithSlash(
+      QDir::cleanPath(QString::fromStdString(AppDir) + QString::fromUtf8(BuildShareFromProgram)));
+  const bool IsInstalled = QFileInfo::exists(QString::fromStdString(Installed + InstalledMarker));
+  ShareDir = IsInstalled ? Installed : AppDir;
+  QDir::setCurrent(QString::fromStdString(ShareDir));
   DataDir = AppDir + UserFolderName();
   // An installed copy keeps its data with the user even where its folder could be written (a
   // prefix in the home folder); so does any copy whose folder cannot be written, or is not the
   // user's own and closed to others (a link planted there would redirect the saves).
-  if (!QFileInfo::exists(QString::fromStdString(AppDir + InstalledMarker)) &&
-      UsableFolder(DataDir) && MakeFolderPrivate(WithoutSlash(DataDir)))
+  if (!IsInstalled && UsableFolder(DataDir) && MakeFolderPrivate(WithoutSlash(DataDir)))
     return;
   const std::string Config = UserConfigFolder();
   DataDir =
@@ -188,4 +195,5 @@ void DoneSharedState(bool Save)
   MultiLan.reset();
   AppDir.clear();
   DataDir.clear();
+  ShareDir.clear();
 }

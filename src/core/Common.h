@@ -28,6 +28,9 @@ inline constexpr const char* InstanceCaption = "56F4AD0A-2E76-424F-80D8-CBEDFE70
 // the executable cannot be created or written (an installed program's folder is read-only).
 extern std::string AppDir;
 extern std::string DataDir;
+// The program's own files (languages/, calendars/, manual/): AppDir, or for an installed copy
+// the folder its installation put them in (beside the executable's folder, under share/).
+extern std::string ShareDir;
 
 extern std::unique_ptr<TSettings> Settings;
 extern std::unique_ptr<TFolderList> FolderList;
@@ -43,9 +46,11 @@ std::string UserFolderName();
 // folder would start whatever happens to be built there at every log-on.
 inline constexpr const char* BuildTreeMarker = "wendelo-build-tree";
 bool RunningFromBuildTree();
-// The file an installation puts beside the program: its data then lives in ~/.config/Wendelo/.
+// The file an installation puts among the program's own files: those are then in that folder
+// rather than beside the executable, and the user's data lives in ~/.config/Wendelo/.
 inline constexpr const char* InstalledMarker = "wendelo-installed";
-// Sets AppDir (the executable's folder) and makes it current, then sets and creates DataDir.
+// Sets AppDir (the executable's folder) and ShareDir, makes ShareDir current, then sets and
+// creates DataDir.
 void SetUpFolders();
 // The same with an explicit program folder (tests and tools).
 void SetUpFoldersAt(const std::string& ProgramDir);

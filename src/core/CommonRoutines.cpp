@@ -42,10 +42,10 @@ std::vector<std::string> FileNames(const std::string& Dir)
   return Names;
 }
 
-// AppDir + Folder + "/" + Name + Ext.
+// ShareDir + Folder + "/" + Name + Ext.
 std::string ProgramFile(const char* Folder, const std::string& Name, const char* Ext)
 {
-  const std::string Dir = AppDir + Folder + "/";
+  const std::string Dir = ShareDir + Folder + "/";
   const std::string Path = Dir + Name + Ext;
   if (QFileInfo::exists(Native(Path)))
     return Path;
@@ -58,11 +58,11 @@ std::string ProgramFile(const char* Folder, const std::string& Name, const char*
   return Path;
 }
 
-// Sorted names (case of A-Z ignored, no repeats) of the files in AppDir + Folder ending in Ext.
+// Sorted names (case of A-Z ignored, no repeats) of the files in ShareDir + Folder ending in Ext.
 std::vector<std::string> ListProgramFiles(const char* Folder, std::string_view Ext)
 {
   std::vector<std::string> Names;
-  for (const std::string& File : FileNames(AppDir + Folder)) {
+  for (const std::string& File : FileNames(ShareDir + Folder)) {
     if (File.size() > Ext.size() &&
         SameTextAZ(std::string_view(File).substr(File.size() - Ext.size()), Ext))
       Names.push_back(File.substr(0, File.size() - Ext.size()));

@@ -90,7 +90,7 @@ QUrl HelpTopicUrl(const std::string& Topic)
   }
   if (Page.empty())
     Page = "index.htm";
-  QUrl Url = LocalFileUrl(AppDir + "manual/" + Page);
+  QUrl Url = LocalFileUrl(ShareDir + "manual/" + Page);
   if (!Fragment.empty())
     Url.setFragment(QString::fromStdString(Fragment));
   return Url;

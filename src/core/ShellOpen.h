@@ -25,5 +25,5 @@ void SetOpenFailureHandler(TUrlHandler Handler);
 // local file or folder. Empty for an empty target.
 QUrl DocumentUrl(const std::string& Target);
 // What ShowHelpTopic opens for a topic such as "::/settings.htm": the page of the HTML manual
-// beside the program (AppDir + "manual/").
+// among the program's own files (ShareDir + "manual/").
 QUrl HelpTopicUrl(const std::string& Topic);

@@ -10,13 +10,14 @@ TProgramFolders::TProgramFolders(const QStringList& AppSubFolders)
   QDir().mkpath(Data());
   for (const QString& Sub : AppSubFolders)
     QDir().mkpath(App(Sub));
-  AppDir = App().toStdString();
+  AppDir = ShareDir = App().toStdString();
   DataDir = Data().toStdString();
 }
 
 TProgramFolders::~TProgramFolders()
 {
   AppDir.clear();
+  ShareDir.clear();
   DataDir.clear();
 }
 

@@ -1,5 +1,6 @@
 // Shared state: folders with their fallback, day numbers, and the start-up/shut-down round trip.
 
+#include "BuildConfig.h"
 #include "common/Files.h"
 #include "common/FixedToday.h"
 #include "core/Common.h"
@@ -70,6 +71,7 @@ void TestSharedState::dataDirBesideTheProgram()
   QCOMPARE(QString::fromStdString(AppDir), Tmp.path() + "/");
   QCOMPARE(DataDir, AppDir + UserFolderName());
   QVERIFY(QDir(QString::fromStdString(DataDir)).exists());
+  QCOMPARE(QString::fromStdString(ShareDir), QString::fromStdString(AppDir));
   QCOMPARE(QDir::currentPath() + "/", QString::fromStdString(AppDir));
 }
 
@@ -83,18 +85,25 @@ void TestSharedState::dataDirFallsBackToConfigFolder_data()
 void TestSharedState::dataDirFallsBackToConfigFolder()
 {
   QFETCH(bool, Installed);
-  QTemporaryDir Program, Config;
+  QTemporaryDir Prefix, Config;
+  // The installed layout: the program in bin/, its files and the marker where the build put them.
+  const QString Program = Prefix.path() + "/bin";
+  const QString Share = QDir::cleanPath(Program + "/" + QString::fromUtf8(BuildShareFromProgram));
+  QDir().mkpath(Program);
+  QDir().mkpath(Share);
   if (Installed)
-    WriteBytes(Program.path() + "/" + InstalledMarker, "");
+    WriteBytes(Share + "/" + InstalledMarker, "");
   else // a file where the user's folder should be: it cannot be made, whoever runs the test
-    WriteBytes(Program.path() + "/" + QString::fromStdString(UserFolderName()).chopped(1), "x");
+    WriteBytes(Program + "/" + QString::fromStdString(UserFolderName()).chopped(1), "x");
   qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
-  SetUpFoldersAt(Program.path().toStdString());
+  SetUpFoldersAt(Program.toStdString());
   qunsetenv("XDG_CONFIG_HOME");
   QCOMPARE(QString::fromStdString(DataDir), Config.path() + "/Wendelo/");
   QVERIFY(QDir(Config.path() + "/Wendelo").exists());
-  QVERIFY(!QDir(Program.path() + "/" + QString::fromStdString(UserFolderName())).exists() ||
-          !Installed);
+  QVERIFY(!QDir(Program + "/" + QString::fromStdString(UserFolderName())).exists() || !Installed);
+  // An installed copy reads its languages, styles and manual from its share folder, and only it.
+  QCOMPARE(QString::fromStdString(ShareDir), (Installed ? Share : Program) + "/");
+  QCOMPARE(QDir::currentPath() + "/", QString::fromStdString(ShareDir));
 }
 
 void TestSharedState::filesReadBackIdentical()

@@ -130,7 +130,7 @@ private slots:
     QFETCH(QString, Language);
     QFETCH(int, Dialog);
     TSharedObjects Shared;
-    AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    AppDir = ShareDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
     SwitchLanguage(Language.toStdString());
     Settings->SetCalStyle("Light Leaf"); // the calendar page with its preview
 
@@ -160,7 +160,7 @@ private slots:
   void cutCheckBoxIsCaught()
   {
     TSharedObjects Shared;
-    AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    AppDir = ShareDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
     SwitchLanguage("French");
     TFrmSettings Form;
     Form.show();
@@ -198,7 +198,7 @@ private slots:
   {
     QFETCH(QString, Language);
     TSharedObjects Shared;
-    AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    AppDir = ShareDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
     SwitchLanguage(Language.toStdString());
     QFETCH(QString, Keys);
     QCOMPARE(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q).toString(QKeySequence::NativeText),

@@ -175,7 +175,7 @@ private slots:
   void init()
   {
     FShared = std::make_unique<TSharedObjects>();
-    AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    AppDir = ShareDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
     SwitchLanguage("English");
     FShown.clear();
     FOpened.clear();

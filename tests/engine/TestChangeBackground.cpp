@@ -63,7 +63,7 @@ private:
   QString BgFile() const { return QString::fromStdString(DataDir) + "bg.bmp"; }
   void MakeStyle(const QString& Name, const QByteArray& Bytes)
   {
-    WriteBytes(QString::fromStdString(AppDir) + "calendars/" + Name + ".cal", Bytes);
+    WriteBytes(QString::fromStdString(ShareDir) + "calendars/" + Name + ".cal", Bytes);
   }
   QByteArray GoodStyle() const
   {
@@ -429,7 +429,7 @@ void TestChangeBackground::pipesInPlaceOfFiles()
   QFETCH(bool, Favourite);
   QFETCH(int, Notice);
   for (const QString& Pipe : {Pic("pipe.jpg"), Pic("pipe.bmp"), Pic("pipe.png"),
-                              QString::fromStdString(AppDir) + "calendars/Pipe.cal"})
+                              QString::fromStdString(ShareDir) + "calendars/Pipe.cal"})
     QCOMPARE(QProcess::execute("mkfifo", {Pipe}), 0);
   Settings->SetCalStyle(Style.toStdString());
   Settings->SetFavBG(Pic(Picture).toStdString());

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The install tree: `cmake --install` into a temporary prefix (and once more through DESTDIR)
-# lays out the program, its link, icons, desktop entry and metadata, which the desktop's own
-# validators accept (the desktop entry without a hint); the installed program, started from its
-# desktop entry under Xvfb with a tray host, changes the background, takes the entry's actions
-# (each names the program as the entry's Exec does), keeps its data in ~/.config/Wendelo/ and
-# leaves a log-on entry that starts the installed program.
-# Usage: install_tree.sh BUILD_DIR
+# lays out the program, its own files, manual page, icons, desktop entry and metadata, which the
+# desktop's own validators accept (the desktop entry without a hint); the installed program,
+# started from its desktop entry under Xvfb with a tray host, changes the background on the root
+# window, takes the entry's actions (each names the program as the entry's Exec does), keeps its
+# data in ~/.config/Wendelo/ and leaves a log-on entry that starts the installed program.
+# With --installed PREFIX the same checks run on an installation already there (the Debian
+# package in /usr), and nothing is installed.
+# Usage: install_tree.sh BUILD_DIR | --installed PREFIX
 set -euo pipefail
-BUILD=$1
 WORK=$(mktemp -d)
 chmod 755 "$WORK"
-P=$WORK/prefix
 PIDS=()
 cleanup() {
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -26,20 +26,29 @@ fail() {
 }
 . "$(dirname "$0")/../../scripts/wait-for.sh"
 
-cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" || fail "cmake --install failed"
-LIB=$P/lib/wendelo
+if [[ $1 == --installed ]]; then
+  P=$2
+else
+  BUILD=$1
+  P=$WORK/prefix
+  cmake --install "$BUILD" --prefix "$P" >"$WORK/install.log" || fail "cmake --install failed"
+fi
+SHARE=$P/share/wendelo
 ID=org.example.wendelo
 
-# The files, and the link on the search path that leads to the program beside its files.
-for f in "$LIB/languages/English.lan" "$LIB/manual/index.htm" "$P/share/applications/wendelo.desktop" \
-  "$P/share/metainfo/$ID.metainfo.xml" "$P/share/icons/hicolor/scalable/apps/wendelo.svg"; do
+# The program on the search path, its own files under share/, the rest where desktops look.
+for f in "$SHARE/languages/English.lan" "$SHARE/manual/index.htm" "$SHARE/wendelo-installed" \
+  "$P/share/applications/wendelo.desktop" "$P/share/metainfo/$ID.metainfo.xml" \
+  "$P/share/icons/hicolor/scalable/apps/wendelo.svg"; do
   [[ -s $f ]] || fail "missing $f"
 done
-[[ -x $LIB/wendelo && ! -L $LIB/wendelo ]] || fail "no program in $LIB"
-compgen -G "$LIB/calendars/*.cal" >/dev/null || fail "no calendar styles in $LIB/calendars"
-[[ -L $P/bin/wendelo ]] || fail "bin/wendelo is not a link"
-[[ $(readlink "$P/bin/wendelo") != /* ]] || fail "bin/wendelo is an absolute link"
-[[ $(readlink -f "$P/bin/wendelo") == "$(readlink -f "$LIB/wendelo")" ]] || fail "bin/wendelo leads elsewhere"
+[[ -x $P/bin/wendelo && ! -L $P/bin/wendelo ]] || fail "no program in $P/bin"
+compgen -G "$SHARE/calendars/*.cal" >/dev/null || fail "no calendar styles in $SHARE/calendars"
+compgen -G "$P/share/man/man1/wendelo.1*" >/dev/null || fail "no manual page in $P/share/man/man1"
+out=$(man --warnings -l "$(compgen -G "$P/share/man/man1/wendelo.1*")" 2>&1 >/dev/null) ||
+  fail "the manual page does not render"
+[[ -z $out ]] || fail "the manual page renders with warnings: $out"
+"$P/bin/wendelo" --version | grep -q '^Wendelo ' || fail "wendelo --version printed no version"
 
 # Every icon size, of its own pixel size.
 for s in 16 22 24 32 48 64 128 256; do
@@ -57,14 +66,17 @@ grep -q '<launchable type="desktop-id">wendelo.desktop</launchable>' "$P/share/m
   fail "metainfo does not launch wendelo.desktop"
 grep -qx 'Icon=wendelo' "$ENTRY" || fail "desktop entry names another icon"
 
-# A staged install (packagers' DESTDIR) keeps the link inside the stage and working.
-DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix /usr >/dev/null || fail "DESTDIR install failed"
-[[ $(readlink -f "$WORK/stage/usr/bin/wendelo") == "$(readlink -f "$WORK/stage/usr/lib/wendelo/wendelo")" ]] ||
-  fail "staged bin/wendelo leads to $(readlink -f "$WORK/stage/usr/bin/wendelo")"
+# A staged install (packagers' DESTDIR) lays out the same tree inside the stage.
+if [[ -n ${BUILD:-} ]]; then
+  DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix /usr >/dev/null || fail "DESTDIR install failed"
+  for f in usr/bin/wendelo usr/share/wendelo/wendelo-installed usr/share/wendelo/languages/English.lan; do
+    [[ -e $WORK/stage/$f ]] || fail "the staged install has no /$f"
+  done
+fi
 
 # The installation's marker alone sends the data to ~/.config/Wendelo/, whoever may write beside
 # the program (root in CI); for other users the tree is made read-only as well.
-[[ $(id -u) -eq 0 ]] || chmod -R a-w "$LIB"
+[[ $(id -u) -eq 0 || -z ${BUILD:-} ]] || chmod -R a-w "$P/bin" "$SHARE"
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/run QT_QPA_PLATFORM=xcb
 export QT_LOGGING_RULES="wendelo.notice.debug=true"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
@@ -98,6 +110,15 @@ PATH=$P/bin:$PATH "$(PATH=$P/bin:$PATH command -v "$EXEC")" >"$WORK/log" 2>&1 &
 APP=$!
 PIDS+=("$APP")
 wait_for '[[ -s $DATA/bg.bmp ]]' 30 || fail "installed program made no wallpaper in $DATA"
+# With no desktop of its own the picture goes on the root window: below the tray host's strip the
+# root shows bg.bmp, pixel for pixel.
+root_shows_bg() {
+  xwd -root -silent -out "$WORK/root.xwd" &&
+    convert "$WORK/root.xwd" -crop 1024x700+0+68 +repage -depth 8 "rgb:$WORK/root.rgb" 2>/dev/null &&
+    convert "$DATA/bg.bmp" -crop 1024x700+0+68 +repage -depth 8 "rgb:$WORK/bg.rgb" 2>/dev/null &&
+    cmp -s "$WORK/root.rgb" "$WORK/bg.rgb"
+}
+wait_for root_shows_bg 20 || fail "the root window does not show the installed program's wallpaper"
 # The actions run the program found on the search path, as the entry's Exec does; the change one,
 # run so, reaches the installed copy.
 IFS=';' read -ra ACTIONS <<<"$(ini_value "Desktop Entry" Actions)"
@@ -116,8 +137,13 @@ grep -aq '^  ChangeCount = 2' "$DATA/settings.cfg" || fail "settings in $DATA do
 # A clean start shows no balloon: a language file or calendar not found beside the program
 # would say so here.
 ! grep -a 'balloon:' "$WORK/log" || fail "the installed program showed a balloon"
-leftovers=$(find "$LIB" -mindepth 1 -maxdepth 1 ! -name wendelo ! -name wendelo-installed ! -name languages \
-  ! -name calendars ! -name manual)
+# Nothing is written beside the program or among its files.
+if [[ -n ${BUILD:-} ]]; then
+  leftovers=$(find "$P/bin" "$SHARE" -mindepth 1 -maxdepth 1 ! -path "$P/bin/wendelo" ! -name wendelo-installed \
+    ! -name languages ! -name calendars ! -name manual)
+else
+  leftovers=$(find "$P/bin" "$SHARE" -mindepth 1 -maxdepth 1 -name "$(id -un)")
+fi
 [[ -z $leftovers ]] || fail "the program wrote beside itself: $leftovers"
 
 # The log-on entry starts the installed program, not anything in the build folder.
@@ -125,5 +151,5 @@ AUTO=$XDG_CONFIG_HOME/autostart/Wendelo.desktop
 [[ -f $AUTO ]] || fail "no log-on entry"
 desktop-file-validate "$AUTO" || fail "log-on entry does not validate"
 exe=$(sed -n 's/^Exec="\(.*\)".*/\1/p' "$AUTO")
-[[ $(readlink -f "$exe") == "$(readlink -f "$LIB/wendelo")" ]] || fail "log-on entry starts '$exe'"
+[[ $(readlink -f "$exe") == "$(readlink -f "$P/bin/wendelo")" ]] || fail "log-on entry starts '$exe'"
 echo "install tree: passed"

@@ -97,7 +97,7 @@ class TestCommonRoutines : public QObject {
 private slots:
   void initTestCase()
   {
-    AppDir = Dir.path().toStdString() + "/";
+    ShareDir = Dir.path().toStdString() + "/";
     QDir(Dir.path()).mkpath(QStringLiteral("languages"));
     QDir(Dir.path()).mkpath(QStringLiteral("calendars/old.cal"));
     QDir(Dir.path()).mkpath(QStringLiteral("manual"));
@@ -120,7 +120,7 @@ private slots:
   void cleanupTestCase()
   {
     MultiLan.reset();
-    AppDir.clear();
+    ShareDir.clear();
   }
 
   void cleanup()
@@ -170,7 +170,7 @@ private slots:
 
   void ProgramFilePaths()
   {
-    const std::string Root = AppDir;
+    const std::string Root = ShareDir;
     QCOMPARE(LanguageFilePath("English"), Root + "languages/English.lan");
     QCOMPARE(LanguageFilePath("Klingon"), Root + "languages/Klingon.lan");
     QCOMPARE(CalStylePath("Blue"), Root + "calendars/Blue.cal");
@@ -185,11 +185,11 @@ private slots:
     // Of names equal but for case, the one first in byte order stands, on every machine.
     QCOMPARE(Q(ListCalStyles()), QStringList({"APPLE", "Blue"}));
     QCOMPARE(Q(ListLanguages()), QStringList({"English", "German"}));
-    const std::string Saved = AppDir;
-    AppDir = Saved + "nowhere/";
+    const std::string Saved = ShareDir;
+    ShareDir = Saved + "nowhere/";
     QVERIFY(ListCalStyles().empty());
     QVERIFY(ListLanguages().empty());
-    AppDir = Saved;
+    ShareDir = Saved;
   }
 
   void SwitchLanguageRetranslatesEveryOpenForm()

@@ -575,7 +575,7 @@ void TestFrmMain::logOnEntryWrittenAtExit()
 void TestFrmMain::shippedLanguagesTranslateTheMenu()
 {
   // The shipped files, switched while the window is open: no named item is left without text.
-  AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+  AppDir = ShareDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
   const std::vector<std::string> Languages = ListLanguages();
   QVERIFY(Languages.size() >= 3);
   auto Form = NewForm();
@@ -722,7 +722,7 @@ void TestFrmMain::userManualOpensItsWindow()
     Opened.push_back(Url);
     return false;
   });
-  AppDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+  AppDir = ShareDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
   auto Form = NewForm();
   Form->MenuItem("Pop_UserManual")->trigger();
   QCOMPARE(OpenCount<TFrmHelp>(), 1);
@@ -730,7 +730,7 @@ void TestFrmMain::userManualOpensItsWindow()
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* H = qobject_cast<TFrmHelp*>(W))
       Help = H;
-  QCOMPARE(Help->Page(), QUrl::fromLocalFile(QString::fromStdString(AppDir + "manual/index.htm")));
+  QCOMPARE(Help->Page(), QUrl::fromLocalFile(QString::fromStdString(ShareDir + "manual/index.htm")));
   QVERIFY(Opened.empty());
   CloseDialogs();
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only when some are missing.
-# Usage: scripts/deps.sh [build|test|virtual|bench]
+# Usage: scripts/deps.sh [build|test|virtual|bench|package]
 set -euo pipefail
 
-BUILD_PKGS=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-  libgl-dev libjpeg62-turbo-dev libpng-dev libgif-dev libx11-dev libx11-xcb-dev libxcb1-dev
-  libxcb-randr0-dev libxcb-keysyms1-dev libglib2.0-dev libwayland-dev qt6-wayland fonts-dejavu-core qt6-svg-dev librsvg2-bin
-  qt6-translations-l10n libwebp-dev libheif-dev libjxl-dev libtiff-dev)
+# What building needs is the package's Build-Depends (debian/control), less debhelper, which only
+# the package build needs: a plain build and the package never disagree.
+mapfile -t BUILD_PKGS < <(awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, ""); print; next }
+  on && /^[ \t]/ { print; next } { on = 0 }' "$(dirname "$0")/../debian/control" |
+  tr ',' '\n' | sed 's/([^)]*)//g; s/[[:space:]]//g' | grep -v -e '^$' -e '^debhelper-compat$')
+[[ ${#BUILD_PKGS[@]} -gt 0 ]] || { echo "deps.sh: no Build-Depends found in debian/control" >&2; exit 1; }
 TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf-service
   dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin cinnamon-desktop-data
   mate-desktop-common xfconf libxfconf-0-3 trayer mingw-w64 imagemagick desktop-file-utils appstream
@@ -18,12 +20,15 @@ VIRTUAL_PKGS=(xvfb openbox trayer xdotool x11-apps x11-utils imagemagick)
 # What bench/run-all.sh needs beside the build: the peers it is measured against and its probes.
 BENCH_PKGS=(time libjpeg-turbo-progs libvips-tools xvfb trayer xdotool x11-utils bsdextrautils webp
   libheif-examples)
+# What scripts/package-deb.sh needs beside the build: the Debian package tools and lintian.
+PACKAGE_PKGS=(debhelper dpkg-dev lintian)
 
 want=("${BUILD_PKGS[@]}")
 case "${1:-build}" in
   test) want+=("${TEST_PKGS[@]}") ;;
   virtual) want+=("${VIRTUAL_PKGS[@]}") ;;
   bench) want+=("${BENCH_PKGS[@]}") ;;
+  package) want+=("${PACKAGE_PKGS[@]}") ;;
 esac
 
 missing=()

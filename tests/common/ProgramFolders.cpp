@@ -1,6 +1,9 @@
 #include "ProgramFolders.h"
 
+#include "BuildConfig.h"
 #include "core/Common.h"
+
+#include <QFile>
 
 #include <QDir>
 
@@ -34,4 +37,18 @@ QString TProgramFolders::App(const QString& Relative) const
 QString TProgramFolders::Data(const QString& Relative) const
 {
   return Root("data/" + Relative);
+}
+
+TInstalledLayout MakeInstalledLayout(const QString& Prefix, bool Marked)
+{
+  TInstalledLayout Layout;
+  Layout.Program = Prefix + "/bin";
+  Layout.Share = QDir::cleanPath(Layout.Program + "/" + QString::fromUtf8(BuildShareFromProgram));
+  QDir().mkpath(Layout.Program);
+  QDir().mkpath(Layout.Share);
+  if (Marked) {
+    QFile Marker(Layout.Share + "/" + QString::fromLatin1(InstalledMarker));
+    Marker.open(QIODevice::WriteOnly);
+  }
+  return Layout;
 }

@@ -23,3 +23,11 @@ public:
 private:
   QTemporaryDir FRoot;
 };
+
+// The layout this build installs, made under Prefix: the program's folder (bin/) and the folder
+// of its own files, holding the installation's marker when Marked.
+struct TInstalledLayout {
+  QString Program;
+  QString Share;
+};
+TInstalledLayout MakeInstalledLayout(const QString& Prefix, bool Marked = true);

@@ -1,8 +1,8 @@
 // Shared state: folders with their fallback, day numbers, and the start-up/shut-down round trip.
 
-#include "BuildConfig.h"
 #include "common/Files.h"
 #include "common/FixedToday.h"
+#include "common/ProgramFolders.h"
 #include "core/Common.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
@@ -86,14 +86,8 @@ void TestSharedState::dataDirFallsBackToConfigFolder()
 {
   QFETCH(bool, Installed);
   QTemporaryDir Prefix, Config;
-  // The installed layout: the program in bin/, its files and the marker where the build put them.
-  const QString Program = Prefix.path() + "/bin";
-  const QString Share = QDir::cleanPath(Program + "/" + QString::fromUtf8(BuildShareFromProgram));
-  QDir().mkpath(Program);
-  QDir().mkpath(Share);
-  if (Installed)
-    WriteBytes(Share + "/" + InstalledMarker, "");
-  else // a file where the user's folder should be: it cannot be made, whoever runs the test
+  const auto [Program, Share] = MakeInstalledLayout(Prefix.path(), Installed);
+  if (!Installed) // a file where the user's folder should be: it cannot be made, whoever runs it
     WriteBytes(Program + "/" + QString::fromStdString(UserFolderName()).chopped(1), "x");
   qputenv("XDG_CONFIG_HOME", Config.path().toLocal8Bit());
   SetUpFoldersAt(Program.toStdString());

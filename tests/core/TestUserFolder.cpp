@@ -1,6 +1,7 @@
 // The user's data folder: named after the account the system runs the program under, whatever
 // the environment says, and always a folder inside the program's folder.
 
+#include "common/ProgramFolders.h"
 #include "core/Common.h"
 #include "data/Class_Settings.h"
 #include "platform/fake/FakePlatform.h"
@@ -190,12 +191,10 @@ void TestUserFolder::homeThatIsNotUtf8()
   Env.Set("HOME", Home.c_str());
   Env.Set("XDG_CONFIG_HOME", nullptr);
   InstallFakePlatform().FakeAccount->Name = "alice";
-  QTemporaryDir Program;
-  QFile Marker(Program.filePath(QString::fromLatin1(InstalledMarker)));
-  QVERIFY(Marker.open(QIODevice::WriteOnly));
-  Marker.close();
+  QTemporaryDir Prefix;
+  const TInstalledLayout Installed = MakeInstalledLayout(Prefix.path());
 
-  SetUpFoldersAt(Program.path().toStdString());
+  SetUpFoldersAt(Installed.Program.toStdString());
   QCOMPARE(QByteArray::fromStdString(DataDir),
            QByteArray::fromStdString(Home + "/.config/Wendelo/"));
   {
@@ -207,7 +206,7 @@ void TestUserFolder::homeThatIsNotUtf8()
   struct stat Info {};
   QVERIFY(::stat((Home + "/.config/Wendelo/settings.cfg").c_str(), &Info) == 0);
   // The next start finds them.
-  SetUpFoldersAt(Program.path().toStdString());
+  SetUpFoldersAt(Installed.Program.toStdString());
   const TSettings Second(DataDir + "settings.cfg");
   QVERIFY(!Second.FirstTimeRunning());
   QCOMPARE(Second.TimeInterval(), 77);

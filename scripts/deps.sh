@@ -20,8 +20,9 @@ VIRTUAL_PKGS=(xvfb openbox trayer xdotool x11-apps x11-utils imagemagick)
 # What bench/run-all.sh needs beside the build: the peers it is measured against and its probes.
 BENCH_PKGS=(time libjpeg-turbo-progs libvips-tools xvfb trayer xdotool x11-utils bsdextrautils webp
   libheif-examples)
-# What scripts/package-deb.sh needs beside the build: the Debian package tools and lintian.
-PACKAGE_PKGS=(debhelper dpkg-dev lintian)
+# What scripts/package-deb.sh needs beside the build: the Debian package tools (build-essential,
+# which every package build takes for granted) and lintian.
+PACKAGE_PKGS=(build-essential debhelper dpkg-dev lintian)
 
 want=("${BUILD_PKGS[@]}")
 case "${1:-build}" in

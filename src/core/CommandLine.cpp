@@ -14,8 +14,9 @@ struct TCommandName {
   const char* Word; // the option is "--" + Word
 };
 
-constexpr std::array<TCommandName, 7> Commands{{
+constexpr std::array<TCommandName, 8> Commands{{
     {TRemoteCommand::Change, "change"},
+    {TRemoteCommand::Previous, "previous"},
     {TRemoteCommand::Clear, "clear"},
     {TRemoteCommand::Favorite, "favorite"},
     {TRemoteCommand::Pause, "pause"},
@@ -151,8 +152,8 @@ TCommandLine ParseCommandLine(const QStringList& Arguments)
 
 QString CommandLineUsage()
 {
-  return QStringLiteral("Usage: wendelo [--change | --clear | --favorite | --pause | --resume |\n"
-                        "               --settings | --quit | --help | --version]\n");
+  return QStringLiteral("Usage: wendelo [--change | --previous | --clear | --favorite | --pause |\n"
+                        "               --resume | --settings | --quit | --help | --version]\n");
 }
 
 QString CommandLineHelp()
@@ -164,6 +165,7 @@ QString CommandLineHelp()
       "\n"
       "Options:\n"
       "  --change       change the background now\n"
+      "  --previous     show the background shown before the current one\n"
       "  --clear        clear the background\n"
       "  --favorite     load the favorite background\n"
       "  --pause        pause the background change\n"

@@ -11,7 +11,7 @@
 #include <optional>
 
 // The commands a running copy takes from another process; each is one item of the tray menu.
-enum class TRemoteCommand { Change, Clear, Favorite, Pause, Resume, Settings, Quit };
+enum class TRemoteCommand { Change, Previous, Clear, Favorite, Pause, Resume, Settings, Quit };
 
 // The word that travels over the single-instance channel ("change", ...), and back. Words that
 // are not one of the commands give nothing.

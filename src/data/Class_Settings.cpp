@@ -52,6 +52,14 @@ template <auto Getter> void WriteInteger(const TSettings& S, TObjectTextWriter& 
   W.Integer(Name, (S.*Getter)());
 }
 
+// An added property's number, left out at zero (its default).
+template <auto Getter>
+void WriteIntegerUnlessZero(const TSettings& S, TObjectTextWriter& W, const char* Name)
+{
+  if ((S.*Getter)() != 0)
+    WriteInteger<Getter>(S, W, Name);
+}
+
 template <auto Getter> void WriteReal(const TSettings& S, TObjectTextWriter& W, const char* Name)
 {
   const double Value = (S.*Getter)();
@@ -195,6 +203,8 @@ const TPropertyRule Rules[] = {
      ReadEnum<&T::SetMatchOrientation, BooleanNames>},
     {"MonitorBGFiles.Strings", WriteStringList<&T::MonitorBGFiles>,
      ReadStringList<&T::SetMonitorBGFiles>},
+    {"HotPreviousBG", WriteIntegerUnlessZero<&T::HotPreviousBG>,
+     ReadShortCut<&T::SetHotPreviousBG>},
 };
 
 const TPropertyRule* FindRule(const std::string& Name)

@@ -50,6 +50,8 @@ public:
   void SetHotFavBG(TShortCut V) { FHotFavBG = V; }
   TShortCut HotClearBG() const { return FHotClearBG; }
   void SetHotClearBG(TShortCut V) { FHotClearBG = V; }
+  TShortCut HotPreviousBG() const { return FHotPreviousBG; }
+  void SetHotPreviousBG(TShortCut V) { FHotPreviousBG = V; }
   const std::string& CurBGFile() const { return FCurBGFile; }
   void SetCurBGFile(const std::string& V) { FCurBGFile = V; }
   const std::string& AutoChangeBGFile() const { return FAutoChangeBGFile; }
@@ -99,6 +101,7 @@ private:
   TShortCut FHotChangeBG = 32889;
   TShortCut FHotFavBG = 32891;
   TShortCut FHotClearBG = 32890;
+  TShortCut FHotPreviousBG = 0; // none until the user sets one
   std::string FCurBGFile;
   std::string FAutoChangeBGFile;
   int FSkipSize = 20480;

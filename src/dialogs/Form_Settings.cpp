@@ -347,6 +347,7 @@ void TFrmSettings::FormCreate()
   FUi->HotKeyChange->SetShortCut(Settings->HotChangeBG());
   FUi->HotKeyClear->SetShortCut(Settings->HotClearBG());
   FUi->HotKeyFav->SetShortCut(Settings->HotFavBG());
+  FUi->HotKeyPrevious->SetShortCut(Settings->HotPreviousBG());
 
   FUi->ChkAutoRun->setChecked(Settings->AutoRun());
   // A copy started from its build folder never writes a log-on entry: the box says so.
@@ -435,6 +436,7 @@ void TFrmSettings::Retranslate()
   FUi->HotKeyChange->SetNoneText(None);
   FUi->HotKeyClear->SetNoneText(None);
   FUi->HotKeyFav->SetNoneText(None);
+  FUi->HotKeyPrevious->SetNoneText(None);
   if (FWorkFolders)
     RepaintList(); // the Yes and No of the subfolder column
   // The design's column widths, widened where a language's title would be cut.
@@ -858,6 +860,7 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetHotChangeBG(FUi->HotKeyChange->ShortCut());
   Settings->SetHotClearBG(FUi->HotKeyClear->ShortCut());
   Settings->SetHotFavBG(FUi->HotKeyFav->ShortCut());
+  Settings->SetHotPreviousBG(FUi->HotKeyPrevious->ShortCut());
   Settings->SetAutoRun(FUi->ChkAutoRun->isChecked());
   Settings->SetAutoExit(FUi->ChkAutoExit->isChecked());
   Settings->SetRecentListMax(SpinValue(FUi->SpinRecent));

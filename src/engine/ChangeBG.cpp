@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -323,6 +324,27 @@ void RecomposeBackground()
   const std::string Current = Settings->CurBGFile();
   if (!Current.empty())
     ShowBackground(Current, false, MonitorsWithOwnPicture());
+}
+
+std::string PreviousBackgroundFile()
+{
+  const std::vector<std::string>& History = Settings->RecentBGList();
+  const std::string& Current = Settings->CurBGFile();
+  const auto Found = std::find_if(History.begin(), History.end(), [&](const std::string& Entry) {
+    return SameTextAZ(Entry, Current);
+  });
+  if (Found == History.begin())
+    return {};
+  return *std::prev(Found);
+}
+
+void ShowEarlierBackground(const std::string& FileName)
+{
+  Settings->SetCurBGFile(FileName);
+  const std::vector<TMonitorRect> Monitors = MonitorsWithOwnPicture();
+  if (!Monitors.empty())
+    Settings->SetMonitorBGFiles(std::vector<std::string>(Monitors.size(), FileName));
+  ShowBackground(FileName, false, Monitors);
 }
 
 bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code)

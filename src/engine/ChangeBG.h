@@ -28,6 +28,14 @@ std::vector<TMonitorRect> MonitorsWithOwnPicture();
 // The current picture composed again for the desktop's present size (the screens changed); not a
 // change: the count, the day of the last change and the recent list stay.
 void RecomposeBackground();
+// The picture shown before the current one: the entry before it in the recent list, which is the
+// history (oldest first); the newest entry when the current picture is not in it; empty when
+// there is none.
+std::string PreviousBackgroundFile();
+// An earlier picture of the history shown again, on every monitor: it becomes the current
+// picture, but it is not a change (no count; the recent list and the sequence stay as they are,
+// so the next change goes on from where the sequence was).
+void ShowEarlierBackground(const std::string& FileName);
 // Where the desktop has lost the wallpaper set last (a new X session's plain root window), the
 // last composed picture shown again; not a change.
 void ShowLastBackground();

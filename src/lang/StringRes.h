@@ -35,10 +35,11 @@
   X(S_BLN_FAVBG_0, "-")                                                                            \
   X(S_BLN_FAVBG_1, "")                                                                             \
   X(S_BLN_HOTKEY_0, "-")                                                                           \
-  X(S_BLN_HOTKEY_1, "sss")                                                                         \
+  X(S_BLN_HOTKEY_1, "ssss")                                                                        \
   X(S_BLN_HOTKEY_2, "-")                                                                           \
   X(S_BLN_HOTKEY_3, "-")                                                                           \
   X(S_BLN_HOTKEY_4, "-")                                                                           \
+  X(S_BLN_HOTKEY_5, "-")                                                                           \
   X(S_BLN_LANGUAGE_0, "-")                                                                         \
   X(S_BLN_LANGUAGE_1, "s")                                                                         \
   X(S_NONE, "-")                                                                                   \

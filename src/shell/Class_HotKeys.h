@@ -16,6 +16,7 @@
 inline constexpr const char* HotKeyNameChangeBG = "Wendelo Change Background HotKey";
 inline constexpr const char* HotKeyNameClearBG = "Wendelo Clear Background HotKey";
 inline constexpr const char* HotKeyNameFavBG = "Wendelo Load Favourite Background HotKey";
+inline constexpr const char* HotKeyNamePreviousBG = "Wendelo Previous Background HotKey";
 
 struct THotKeyItem {
   int Id = -1;

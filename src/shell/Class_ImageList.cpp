@@ -33,6 +33,7 @@ constexpr std::array<const char*, MenuPictureCount> ThemeNames = {
     "zoom-fit-best",
     "media-playback-start",
     "preferences-desktop",
+    "go-previous",
 };
 
 bool InRange(int Index)

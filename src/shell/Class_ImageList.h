@@ -4,8 +4,8 @@
 
 #include <QIcon>
 
-// Menu pictures 0..26; pictures 0 to 3 stand for the picture kinds JPEG, BMP, GIF, PNG.
-inline constexpr int MenuPictureCount = 27;
+// Menu pictures 0..27; pictures 0 to 3 stand for the picture kinds JPEG, BMP, GIF, PNG.
+inline constexpr int MenuPictureCount = 28;
 
 // The theme's icon for the index when one exists, else the bundled picture; an index out of
 // range gives a null icon.

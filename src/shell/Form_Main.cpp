@@ -126,6 +126,7 @@ void TFrmMain::ConnectMenu()
   }
   const std::pair<QAction*, void (TFrmMain::*)()> Clicks[] = {
       {FUi->Pop_ChangeBG, &TFrmMain::Pop_ChangeBGClick},
+      {FUi->Pop_PreviousBG, &TFrmMain::Pop_PreviousBGClick},
       {FUi->Pop_Resume, &TFrmMain::Pop_ResumeClick},
       {FUi->Pop_Pause, &TFrmMain::Pop_PauseClick},
       {FUi->Pop_ClearBG, &TFrmMain::Pop_ClearBGClick},
@@ -185,6 +186,7 @@ void TFrmMain::SetPictures()
       {FUi->Pop_Screen, 11},           {FUi->Pop_Monitors, 11}, {FUi->Pop_Help, 17},
       {FUi->Pop_UserManual, 16},       {FUi->Pop_Setup, 15},    {FUi->Pop_Web, 19},
       {FUi->Pop_Support, 21},          {FUi->Pop_About, 7},     {FUi->Pop_Exit, 12},
+      {FUi->Pop_PreviousBG, 27},
   };
   for (const auto& [Item, Index] : Pictures) {
     if (auto* Menu = qobject_cast<QMenu*>(Item))
@@ -389,6 +391,14 @@ void TFrmMain::Pop_FavBGClick()
     ChangeBackground(Settings->FavBG());
   else
     ShowNotice(LangText("S_BLN_FAVBG_0"), LangText("S_BLN_FAVBG_1"), {}, biInfo);
+}
+
+// Back through the history, one picture a click; not a change (ShowEarlierBackground).
+void TFrmMain::Pop_PreviousBGClick()
+{
+  const std::string Previous = PreviousBackgroundFile();
+  if (!Previous.empty())
+    ShowEarlierBackground(Previous);
 }
 
 void TFrmMain::Pop_ClearRecentClick()

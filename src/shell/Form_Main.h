@@ -53,6 +53,8 @@ public:
   // tray menu item would run as far as the menu allows it now (Form_Main_Commands.cpp). False
   // for a word that is no command.
   bool RunCommand(const QString& Word);
+  // The global hot keys: change, clear, favourite, previous.
+  static constexpr int HotKeyCount = 4;
   void RegisterHotKeys();
 
 signals:
@@ -66,6 +68,7 @@ public slots:
   void TimerBGTimer();
   void TimerCalTimer();
   void Pop_ChangeBGClick();
+  void Pop_PreviousBGClick();
   void Pop_ResumeClick();
   void Pop_PauseClick();
   void Pop_ClearBGClick();
@@ -84,8 +87,8 @@ protected:
   bool event(QEvent* Event) override;
 
 private:
-  TShortCut HotKeyOf(int Index) const; // change, clear, favourite
-  void ShowHotKeysFailed(const bool (&Failed)[3]);
+  TShortCut HotKeyOf(int Index) const; // change, clear, favourite, previous
+  void ShowHotKeysFailed(const bool (&Failed)[HotKeyCount]);
   void HotKeyRefused(int Id);
   // A scan, a composition or a desktop call of a change has not ended yet.
   bool ChangeUnderWay() const;
@@ -111,6 +114,8 @@ private:
   void ScreenModeItemClick();
   void CheckCurrentScreenMode();
   void CheckMonitorMode();
+  // "Previous Background" offered only when the history has a picture before the current one.
+  void UpdatePreviousItem();
   void ApplyMonitorMode();
   void ShowNotice(const std::string& Title, const std::string& Fmt,
                   const std::vector<TFormatArg>& Args, int Icon);

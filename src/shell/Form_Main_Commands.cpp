@@ -16,10 +16,10 @@ bool TFrmMain::RunCommand(const QString& Word)
   if (!Command)
     return false;
   static constexpr std::pair<TRemoteCommand, const char*> Items[] = {
-      {TRemoteCommand::Change, "Pop_ChangeBG"}, {TRemoteCommand::Clear, "Pop_ClearBG"},
-      {TRemoteCommand::Favorite, "Pop_FavBG"},  {TRemoteCommand::Pause, "Pop_Pause"},
-      {TRemoteCommand::Resume, "Pop_Resume"},   {TRemoteCommand::Settings, "Pop_Settings"},
-      {TRemoteCommand::Quit, "Pop_Exit"},
+      {TRemoteCommand::Change, "Pop_ChangeBG"},   {TRemoteCommand::Previous, "Pop_PreviousBG"},
+      {TRemoteCommand::Clear, "Pop_ClearBG"},     {TRemoteCommand::Favorite, "Pop_FavBG"},
+      {TRemoteCommand::Pause, "Pop_Pause"},       {TRemoteCommand::Resume, "Pop_Resume"},
+      {TRemoteCommand::Settings, "Pop_Settings"}, {TRemoteCommand::Quit, "Pop_Exit"},
   };
   for (const auto& [Each, Name] : Items) {
     if (Each != *Command)
@@ -27,6 +27,7 @@ bool TFrmMain::RunCommand(const QString& Word)
     QAction* Item = MenuItem(Name);
     if (!Item)
       return false;
+    UpdatePreviousItem(); // the history may have moved since the menu was last open
     // The menu item's own click (Pop_ChangeBGClick, ..., Pop_ExitClick), when the menu offers it.
     if (Item->isVisible() && Item->isEnabled())
       Item->trigger();

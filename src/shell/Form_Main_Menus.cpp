@@ -63,6 +63,7 @@ void TFrmMain::PopPopup()
   BuildFoldersMenu();
   BuildCalStylesMenu();
   BuildScreenMenu();
+  UpdatePreviousItem();
   const bool HaveCurrent = !Settings->CurBGFile().empty();
   FUi->Pop_BGPos->setEnabled(HaveCurrent);
   FUi->Pop_CalStyles->setEnabled(HaveCurrent);
@@ -73,6 +74,11 @@ void TFrmMain::PopPopup()
     Positions[I]->setChecked(I == Pos);
   CheckCurrentScreenMode();
   CheckMonitorMode();
+}
+
+void TFrmMain::UpdatePreviousItem()
+{
+  FUi->Pop_PreviousBG->setEnabled(!PreviousBackgroundFile().empty());
 }
 
 void TFrmMain::CheckMonitorMode()

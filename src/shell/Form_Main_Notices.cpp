@@ -54,9 +54,11 @@ QSystemTrayIcon::MessageIcon TrayIconKind(int Icon)
   }
 }
 
-// The hot keys in their fixed order: change, clear, favourite.
-const char* const HotKeyNames[] = {HotKeyNameChangeBG, HotKeyNameClearBG, HotKeyNameFavBG};
-const char* const HotKeyLineKeys[] = {"S_BLN_HOTKEY_2", "S_BLN_HOTKEY_3", "S_BLN_HOTKEY_4"};
+// The hot keys in their fixed order: change, clear, favourite, previous.
+const char* const HotKeyNames[TFrmMain::HotKeyCount] = {HotKeyNameChangeBG, HotKeyNameClearBG,
+                                                        HotKeyNameFavBG, HotKeyNamePreviousBG};
+const char* const HotKeyLineKeys[TFrmMain::HotKeyCount] = {"S_BLN_HOTKEY_2", "S_BLN_HOTKEY_3",
+                                                           "S_BLN_HOTKEY_4", "S_BLN_HOTKEY_5"};
 } // namespace
 
 void TFrmMain::ShowNotice(const std::string& Title, const std::string& Fmt,
@@ -173,23 +175,24 @@ void TFrmMain::RegisterHotKeys()
   // All are let go first, so that keys swapped between two commands do not meet themselves.
   for (const char* Name : HotKeyNames)
     FHotKeys->SetHotKey(0, Name);
-  bool Failed[3] = {};
-  for (int I = 0; I < 3; ++I)
+  bool Failed[HotKeyCount] = {};
+  for (int I = 0; I < HotKeyCount; ++I)
     Failed[I] = !FHotKeys->SetHotKey(HotKeyOf(I), HotKeyNames[I]);
   ShowHotKeysFailed(Failed);
 }
 
 TShortCut TFrmMain::HotKeyOf(int Index) const
 {
-  const TShortCut Keys[] = {Settings->HotChangeBG(), Settings->HotClearBG(), Settings->HotFavBG()};
-  return Index >= 0 && Index < 3 ? Keys[Index] : 0;
+  const TShortCut Keys[HotKeyCount] = {Settings->HotChangeBG(), Settings->HotClearBG(),
+                                       Settings->HotFavBG(), Settings->HotPreviousBG()};
+  return Index >= 0 && Index < HotKeyCount ? Keys[Index] : 0;
 }
 
-void TFrmMain::ShowHotKeysFailed(const bool (&Failed)[3])
+void TFrmMain::ShowHotKeysFailed(const bool (&Failed)[HotKeyCount])
 {
   std::vector<TFormatArg> Parts;
   bool AnyFailed = false;
-  for (int I = 0; I < 3; ++I) {
+  for (int I = 0; I < HotKeyCount; ++I) {
     std::string Part;
     if (Failed[I]) {
       Part = LangText(HotKeyLineKeys[I]) + THotKeys::ShortCutText(HotKeyOf(I)) + "\r\n";
@@ -204,17 +207,18 @@ void TFrmMain::ShowHotKeysFailed(const bool (&Failed)[3])
 // A key the desktop portal did not bind, after it had been taken on.
 void TFrmMain::HotKeyRefused(int Id)
 {
-  bool Failed[3] = {};
-  for (int I = 0; I < 3 && I < FHotKeys->Count(); ++I)
+  bool Failed[HotKeyCount] = {};
+  for (int I = 0; I < HotKeyCount && I < FHotKeys->Count(); ++I)
     Failed[I] = FHotKeys->IdAt(I) == Id;
   ShowHotKeysFailed(Failed);
 }
 
 void TFrmMain::HandleHotKey(int Id)
 {
-  // Entries 0, 1, 2 are change, clear and favourite, in the order RegisterHotKeys sets them.
+  // Entries 0 to 3 are change, clear, favourite and previous, in the order RegisterHotKeys sets
+  // them.
   int Index = 0;
-  while (Index < 3 && Index < FHotKeys->Count() && FHotKeys->IdAt(Index) != Id)
+  while (Index < HotKeyCount && Index < FHotKeys->Count() && FHotKeys->IdAt(Index) != Id)
     ++Index;
   if (Index >= FHotKeys->Count())
     return;
@@ -227,6 +231,9 @@ void TFrmMain::HandleHotKey(int Id)
     break;
   case 2:
     Pop_FavBGClick();
+    break;
+  case 3:
+    Pop_PreviousBGClick();
     break;
   default:
     break;

@@ -138,8 +138,8 @@ void TestCommandLine::commandWordsRoundTrip()
 void TestCommandLine::helpNamesEveryOption()
 {
   const QString Help = CommandLineHelp();
-  for (const char* Option : {"--change", "--clear", "--favorite", "--pause", "--resume",
-                             "--settings", "--quit", "--help", "--version"}) {
+  for (const char* Option : {"--change", "--previous", "--clear", "--favorite", "--pause",
+                             "--resume", "--settings", "--quit", "--help", "--version"}) {
     QVERIFY2(Help.contains(QLatin1String(Option)), Option);
     QVERIFY2(CommandLineUsage().contains(QLatin1String(Option)), Option);
   }

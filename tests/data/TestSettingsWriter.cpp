@@ -297,17 +297,19 @@ void TestSettingsWriter::failedSave()
   QCOMPARE(ReadBytes(File), DefaultHead + DefaultCal + DefaultTail);
 }
 
-// The monitor properties came after the design's: left out at their defaults, written after
-// every other property otherwise (a reader that stops at an unknown name keeps all the others),
-// and read back.
+// The monitor properties and the fourth hot key came after the design's: left out at their
+// defaults, written after every other property otherwise (a reader that stops at an unknown name
+// keeps all the others), and read back.
 void TestSettingsWriter::monitorPropertiesLast()
 {
   TSettings S("");
   S.SetAutoExit(true);
   QVERIFY(!Bytes(S.SaveToText()).contains("Monitor"));
+  QVERIFY(!Bytes(S.SaveToText()).contains("HotPreviousBG"));
   S.SetMonitorMode(mmEach);
   S.SetMatchOrientation(false);
   S.SetMonitorBGFiles({"/p/left.jpg", "/p/right.png"});
+  S.SetHotPreviousBG(0x8078);
   const QByteArray Text = Bytes(S.SaveToText());
   QVERIFY(Text.endsWith("  AutoExit = True\r\n"
                         "  MonitorMode = mmEach\r\n"
@@ -315,6 +317,7 @@ void TestSettingsWriter::monitorPropertiesLast()
                         "  MonitorBGFiles.Strings = (\r\n"
                         "    '/p/left.jpg'\r\n"
                         "    '/p/right.png')\r\n"
+                        "  HotPreviousBG = 32888\r\n"
                         "end\r\n"));
   TSettings Back("");
   Back.LoadFromText(Text.toStdString());
@@ -322,6 +325,7 @@ void TestSettingsWriter::monitorPropertiesLast()
   QVERIFY(!Back.MatchOrientation());
   QCOMPARE(Back.MonitorBGFiles(), (std::vector<std::string>{"/p/left.jpg", "/p/right.png"}));
   QVERIFY(Back.AutoExit());
+  QCOMPARE(Back.HotPreviousBG(), TShortCut(0x8078));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsWriter)

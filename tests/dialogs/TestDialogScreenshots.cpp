@@ -13,12 +13,14 @@
 #include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
 #include "dialogs/Form_Setup.h"
+#include "shell/Form_Main.h"
 #include "ui/CommonUi.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -153,6 +155,36 @@ private slots:
                 .arg(OutDir, QLatin1String(Dialogs[Dialog].Name), Suffix, Language)));
       }
     }
+  }
+
+  // The tray menu as it opens, in every language, with a history to go back through.
+  void trayMenuInEveryLanguage_data()
+  {
+    QTest::addColumn<QString>("Language");
+    for (const char* Language : {"English", "French", "German"})
+      QTest::addRow("%s", Language) << QString::fromLatin1(Language);
+  }
+
+  void trayMenuInEveryLanguage()
+  {
+    QFETCH(QString, Language);
+    TSharedObjects Shared;
+    AppDir = ShareDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
+    SwitchLanguage(Language.toStdString());
+    Settings->SetRecentBGList({"/p/a.jpg", "/p/b.png"});
+    Settings->SetCurBGFile("/p/b.png");
+    TFrmMain Main;
+    QMenu* Menu = Main.Pop();
+    Menu->popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(Menu));
+    QTest::qWait(50);
+    QVERIFY(Main.MenuItem("Pop_PreviousBG")->isEnabled());
+    const QString OutDir = qEnvironmentVariable("WENDELO_SCREENSHOTS");
+    if (!OutDir.isEmpty()) {
+      QDir().mkpath(OutDir);
+      QVERIFY(Menu->grab().save(QStringLiteral("%1/Tray-%2.png").arg(OutDir, Language)));
+    }
+    Menu->hide();
   }
 
   // The check itself: the French Miscellaneous page in a window too narrow for it names the

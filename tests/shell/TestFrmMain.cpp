@@ -57,10 +57,11 @@ const std::string TestStrings = "[Strings]\n"
                                 "S_BLN_FAVBG_1=Choose one.\n"
                                 "S_OPEN_FAILED=Cannot open [%s]\n"
                                 "S_BLN_HOTKEY_0=Hot keys\n"
-                                "S_BLN_HOTKEY_1=[%s][%s][%s]\n"
+                                "S_BLN_HOTKEY_1=[%s][%s][%s][%s]\n"
                                 "S_BLN_HOTKEY_2=\"Change: \"\n"
                                 "S_BLN_HOTKEY_3=\"Clear: \"\n"
                                 "S_BLN_HOTKEY_4=\"Fav: \"\n"
+                                "S_BLN_HOTKEY_5=\"Previous: \"\n"
                                 "S_BLN_UNEXPECTED_0=" +
                                 std::string(80, 'T') +
                                 "\nS_BLN_UNEXPECTED_1=" + std::string(300, 'x') + "\n";
@@ -96,6 +97,7 @@ private slots:
   void emptyMenuState();
   void builtSubmenus();
   void positionsFollowTheCurrentPicture();
+  void previousWalksBackThroughTheHistory();
   void trayChoicesAreSavedAtOnce();
   void screenModes();
   void unansweredScreenModeComesBack();
@@ -173,6 +175,7 @@ void TestFrmMain::emptyMenuState()
   QVERIFY(ActionAt(Form->SubMenu("Pop_CalStyles"), 0)->isChecked());
   QVERIFY(!Form->MenuItem("Pop_BGPos")->isEnabled());
   QVERIFY(!Form->MenuItem("Pop_CalStyles")->isEnabled());
+  QVERIFY(!Form->MenuItem("Pop_PreviousBG")->isEnabled());
   QCOMPARE(Form->Pop()->defaultAction(), Form->MenuItem("Pop_ChangeBG"));
   // Opening again does not pile the run-time items up.
   Form->PopPopup();
@@ -241,6 +244,48 @@ void TestFrmMain::positionsFollowTheCurrentPicture()
 }
 
 // A folder switched, a position or a calendar style chosen in the tray menu is on disk at once.
+// "Previous Background" (and --previous) goes back through the recent list, one picture a time,
+// without counting a change or moving the sequence: the next change goes on from where it was.
+void TestFrmMain::previousWalksBackThroughTheHistory()
+{
+  const QString Folder = Shared->Folders.Root("pictures");
+  QVERIFY(QDir().mkpath(Folder));
+  for (const char* Name : {"a.png", "b.png", "c.png", "d.png"})
+    QVERIFY(Gradient(64, 48).save(Folder + "/" + Name));
+  FolderList->Add(std::make_unique<TFolderItem>(TFolderItem{Std(Folder), false, true}));
+  Settings->SetSkipSize(0);
+  const auto Picture = [&](const char* Name) { return Std(Folder + "/" + Name); };
+  auto Form = NewForm();
+  for (const char* Name : {"a.png", "b.png", "c.png"}) {
+    Form->MenuItem("Pop_ChangeBG")->trigger();
+    QTRY_COMPARE(Settings->CurBGFile(), Picture(Name));
+  }
+  QTRY_COMPARE(Settings->ChangeCount(), 3);
+  const std::vector<std::string> History = Settings->RecentBGList();
+  const size_t Calls = FPlatform->FakeWallpaper->Calls.size();
+
+  Form->PopPopup();
+  QVERIFY(Form->MenuItem("Pop_PreviousBG")->isEnabled());
+  Form->MenuItem("Pop_PreviousBG")->trigger();
+  QCOMPARE(Settings->CurBGFile(), Picture("b.png"));
+  QVERIFY(Form->RunCommand(QStringLiteral("previous")));
+  QCOMPARE(Settings->CurBGFile(), Picture("a.png"));
+  QCOMPARE(FPlatform->FakeWallpaper->Calls.size(), Calls + 2);
+  // The oldest picture: nothing before it, so nothing happens.
+  Form->PopPopup();
+  QVERIFY(!Form->MenuItem("Pop_PreviousBG")->isEnabled());
+  QVERIFY(Form->RunCommand(QStringLiteral("previous")));
+  QCOMPARE(Settings->CurBGFile(), Picture("a.png"));
+  QCOMPARE(FPlatform->FakeWallpaper->Calls.size(), Calls + 2);
+  QCOMPARE(Settings->ChangeCount(), 3);
+  QCOMPARE(Settings->RecentBGList(), History);
+  QCOMPARE(Settings->AutoChangeBGFile(), Picture("c.png"));
+
+  Form->MenuItem("Pop_ChangeBG")->trigger();
+  QTRY_COMPARE(Settings->CurBGFile(), Picture("d.png"));
+  QTRY_COMPARE(Settings->ChangeCount(), 4);
+}
+
 void TestFrmMain::trayChoicesAreSavedAtOnce()
 {
   FolderList = std::make_unique<TFolderList>(DataDir + "folderlist.cfg");
@@ -528,6 +573,15 @@ void TestFrmMain::hotKeysRunTheirCommands()
 
   Form->HandleHotKey(-5); // unknown identifiers are ignored
   QCOMPARE(Spy.size(), 2);
+
+  // The fourth key, none by default, goes back through the history once it is set.
+  Settings->SetHotPreviousBG(0x8078); // Alt+F9
+  Form->RegisterHotKeys();
+  QCOMPARE(Keys.Registered.size(), size_t(4));
+  Settings->SetRecentBGList({"/p/z.png", "/p/a.png"});
+  Settings->SetCurBGFile("/p/a.png");
+  QVERIFY(Keys.Press(IdOf(Keys, HotKeyNamePreviousBG)));
+  QCOMPARE(Settings->CurBGFile(), std::string("/p/z.png"));
 }
 
 void TestFrmMain::refusedHotKeysShowOneBalloon()
@@ -539,7 +593,7 @@ void TestFrmMain::refusedHotKeysShowOneBalloon()
   Form->RegisterHotKeys(); // registering the same keys again gives the same single refusal
   QCOMPARE(Spy.size(), 1);
   QCOMPARE(Spy[0][0].toString(), QStringLiteral("Hot keys"));
-  QCOMPARE(Spy[0][1].toString(), QStringLiteral("[][][Fav: Alt+F10\r\n]"));
+  QCOMPARE(Spy[0][1].toString(), QStringLiteral("[][][Fav: Alt+F10\r\n][]"));
   QCOMPARE(Spy[0][2].toInt(), 3);
 
   // Keys swapped between two commands are taken without a refusal.
@@ -730,7 +784,8 @@ void TestFrmMain::userManualOpensItsWindow()
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* H = qobject_cast<TFrmHelp*>(W))
       Help = H;
-  QCOMPARE(Help->Page(), QUrl::fromLocalFile(QString::fromStdString(ShareDir + "manual/index.htm")));
+  QCOMPARE(Help->Page(),
+           QUrl::fromLocalFile(QString::fromStdString(ShareDir + "manual/index.htm")));
   QVERIFY(Opened.empty());
   CloseDialogs();
 }

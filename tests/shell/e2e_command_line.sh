@@ -76,7 +76,7 @@ cp "$DATA/settings.cfg" "$WORK/settings-before.cfg"
 RC=0; env -u DISPLAY "$PROG/wendelo" --help >"$WORK/out" 2>"$WORK/err" || RC=$?
 ((RC == 0)) || fail "--help exit code $RC"
 grep -q '^Usage: wendelo' "$WORK/out" || fail "--help printed no usage"
-for o in --change --clear --favorite --pause --resume --settings --quit --version; do
+for o in --change --previous --clear --favorite --pause --resume --settings --quit --version; do
   grep -q -- "$o" "$WORK/out" || fail "--help does not name $o"
 done
 [[ ! -s $WORK/err ]] || fail "--help wrote to standard error"
@@ -103,7 +103,7 @@ nothing_runs || fail "a process is left after the command-line errors"
 
 # Each command with no copy running: a non-zero exit, one line on standard error, nothing left
 # running, nothing started (no settings written, no background set).
-for o in --change --clear --favorite --pause --resume --settings --quit; do
+for o in --change --previous --clear --favorite --pause --resume --settings --quit; do
   run "$o"
   ((RC != 0)) || fail "$o with no copy running exited 0"
   [[ $(wc -l <"$WORK/err") == 1 ]] || fail "$o with no copy running: not one line on stderr"

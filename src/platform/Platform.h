@@ -162,6 +162,15 @@ public:
                       std::function<void(const std::string& Reason)> Failed) = 0;
 };
 
+// The desktop's file manager showing one file selected in its folder. Failed runs (on the
+// caller's thread, later) when no file manager took the request; the caller then opens the
+// folder instead.
+class IFileManager {
+public:
+  virtual ~IFileManager() = default;
+  virtual void ShowItem(const std::string& Path, std::function<void()> Failed) = 0;
+};
+
 // The set of services; members not provided by an implementation stay empty.
 struct TPlatform {
   std::unique_ptr<IWallpaperSetter> Wallpaper;
@@ -171,6 +180,7 @@ struct TPlatform {
   std::unique_ptr<IDisplayModes> DisplayModes;
   std::unique_ptr<IUserAccount> Account;
   std::unique_ptr<IDesktopNotifier> Notifier;
+  std::unique_ptr<IFileManager> FileManager;
 
   virtual ~TPlatform() = default;
 };

@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTimer>
+#include <filesystem>
 
 namespace {
 constexpr int CalendarTickMs = 10000;
@@ -132,6 +133,9 @@ void TFrmMain::ConnectMenu()
       {FUi->Pop_ClearBG, &TFrmMain::Pop_ClearBGClick},
       {FUi->Pop_FavBG, &TFrmMain::Pop_FavBGClick},
       {FUi->Pop_ClearRecent, &TFrmMain::Pop_ClearRecentClick},
+      {FUi->Pop_OpenPicture, &TFrmMain::Pop_OpenPictureClick},
+      {FUi->Pop_ShowInFolder, &TFrmMain::Pop_ShowInFolderClick},
+      {FUi->Pop_SetFavorite, &TFrmMain::Pop_SetFavoriteClick},
       {FUi->Pop_Settings, &TFrmMain::OpenSettings},
       {FUi->Pop_AddRemoveFolders, &TFrmMain::OpenSettings},
       {FUi->Pop_UserManual, &TFrmMain::Pop_UserManualClick},
@@ -179,14 +183,14 @@ void TFrmMain::SetPictures()
 {
   QApplication::setWindowIcon(AppIcon());
   const std::pair<QObject*, int> Pictures[] = {
-      {FUi->Pop_ChangeBG, 20},         {FUi->Pop_Resume, 25},   {FUi->Pop_Pause, 6},
-      {FUi->Pop_ClearBG, 10},          {FUi->Pop_FavBG, 13},    {FUi->Pop_Recent, 18},
-      {FUi->Pop_ClearRecent, 9},       {FUi->Pop_Settings, 26}, {FUi->Pop_Folders, 14},
-      {FUi->Pop_AddRemoveFolders, 14}, {FUi->Pop_BGPos, 24},    {FUi->Pop_CalStyles, 8},
-      {FUi->Pop_Screen, 11},           {FUi->Pop_Monitors, 11}, {FUi->Pop_Help, 17},
-      {FUi->Pop_UserManual, 16},       {FUi->Pop_Setup, 15},    {FUi->Pop_Web, 19},
-      {FUi->Pop_Support, 21},          {FUi->Pop_About, 7},     {FUi->Pop_Exit, 12},
-      {FUi->Pop_PreviousBG, 27},
+      {FUi->Pop_ChangeBG, 20},         {FUi->Pop_Resume, 25},       {FUi->Pop_Pause, 6},
+      {FUi->Pop_ClearBG, 10},          {FUi->Pop_FavBG, 13},        {FUi->Pop_Recent, 18},
+      {FUi->Pop_ClearRecent, 9},       {FUi->Pop_Settings, 26},     {FUi->Pop_Folders, 14},
+      {FUi->Pop_AddRemoveFolders, 14}, {FUi->Pop_BGPos, 24},        {FUi->Pop_CalStyles, 8},
+      {FUi->Pop_Screen, 11},           {FUi->Pop_Monitors, 11},     {FUi->Pop_Help, 17},
+      {FUi->Pop_UserManual, 16},       {FUi->Pop_Setup, 15},        {FUi->Pop_Web, 19},
+      {FUi->Pop_Support, 21},          {FUi->Pop_About, 7},         {FUi->Pop_Exit, 12},
+      {FUi->Pop_PreviousBG, 27},       {FUi->Pop_ShowInFolder, 14}, {FUi->Pop_SetFavorite, 13},
   };
   for (const auto& [Item, Index] : Pictures) {
     if (auto* Menu = qobject_cast<QMenu*>(Item))
@@ -404,6 +408,34 @@ void TFrmMain::Pop_PreviousBGClick()
 void TFrmMain::Pop_ClearRecentClick()
 {
   Settings->SetRecentBGList({});
+}
+
+// The current picture itself (with a picture on each monitor, the primary monitor's).
+void TFrmMain::Pop_OpenPictureClick()
+{
+  if (!Settings->CurBGFile().empty())
+    OpenDocument(Settings->CurBGFile());
+}
+
+void TFrmMain::Pop_ShowInFolderClick()
+{
+  const std::string Picture = Settings->CurBGFile();
+  if (Picture.empty())
+    return;
+  const std::string Folder = std::filesystem::path(Picture).parent_path().string();
+  const auto OpenFolder = [Folder] { OpenDocument(Folder); };
+  if (PlatformInstalled() && Platform().FileManager)
+    Platform().FileManager->ShowItem(Picture, OpenFolder);
+  else
+    OpenFolder();
+}
+
+void TFrmMain::Pop_SetFavoriteClick()
+{
+  if (Settings->CurBGFile().empty())
+    return;
+  Settings->SetFavBG(Settings->CurBGFile());
+  SaveSharedState(sfSettings);
 }
 
 // The dialogs are not part of the program yet; their menu items open nothing.

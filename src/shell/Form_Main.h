@@ -74,6 +74,9 @@ public slots:
   void Pop_ClearBGClick();
   void Pop_FavBGClick();
   void Pop_ClearRecentClick();
+  void Pop_OpenPictureClick();
+  void Pop_ShowInFolderClick();
+  void Pop_SetFavoriteClick();
   void OpenSettings();
   void Pop_UserManualClick();
   void Pop_SetupClick();

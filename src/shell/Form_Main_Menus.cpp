@@ -67,6 +67,9 @@ void TFrmMain::PopPopup()
   const bool HaveCurrent = !Settings->CurBGFile().empty();
   FUi->Pop_BGPos->setEnabled(HaveCurrent);
   FUi->Pop_CalStyles->setEnabled(HaveCurrent);
+  FUi->Pop_CurrentBG->setEnabled(HaveCurrent);
+  FUi->Pop_CurrentBG->setIcon(
+      PictureKindIcon(HaveCurrent ? PictureKind(Settings->CurBGFile()) : 3));
   MakeRadioItems(FUi->Pop_BGPos);
   const QList<QAction*> Positions = FUi->Pop_BGPos->actions();
   const int Pos = HaveCurrent ? BGList->GetBGPos(Settings->CurBGFile()) : -1;

@@ -184,6 +184,15 @@ private slots:
       QDir().mkpath(OutDir);
       QVERIFY(Menu->grab().save(QStringLiteral("%1/Tray-%2.png").arg(OutDir, Language)));
     }
+    // The submenu of the picture shown.
+    auto* Current = Main.findChild<QMenu*>(QStringLiteral("Pop_CurrentBG"));
+    QVERIFY(Current && Current->isEnabled());
+    Current->popup(Menu->geometry().topRight());
+    QVERIFY(QTest::qWaitForWindowExposed(Current));
+    QTest::qWait(50);
+    if (!OutDir.isEmpty())
+      QVERIFY(Current->grab().save(QStringLiteral("%1/TrayCurrent-%2.png").arg(OutDir, Language)));
+    Current->hide();
     Menu->hide();
   }
 

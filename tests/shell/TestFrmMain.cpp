@@ -98,6 +98,7 @@ private slots:
   void builtSubmenus();
   void positionsFollowTheCurrentPicture();
   void previousWalksBackThroughTheHistory();
+  void currentBackgroundSubmenu();
   void trayChoicesAreSavedAtOnce();
   void screenModes();
   void unansweredScreenModeComesBack();
@@ -176,6 +177,7 @@ void TestFrmMain::emptyMenuState()
   QVERIFY(!Form->MenuItem("Pop_BGPos")->isEnabled());
   QVERIFY(!Form->MenuItem("Pop_CalStyles")->isEnabled());
   QVERIFY(!Form->MenuItem("Pop_PreviousBG")->isEnabled());
+  QVERIFY(!Form->MenuItem("Pop_CurrentBG")->isEnabled());
   QCOMPARE(Form->Pop()->defaultAction(), Form->MenuItem("Pop_ChangeBG"));
   // Opening again does not pile the run-time items up.
   Form->PopPopup();
@@ -284,6 +286,37 @@ void TestFrmMain::previousWalksBackThroughTheHistory()
   Form->MenuItem("Pop_ChangeBG")->trigger();
   QTRY_COMPARE(Settings->CurBGFile(), Picture("d.png"));
   QTRY_COMPARE(Settings->ChangeCount(), 4);
+}
+
+// The current picture itself: opened by the desktop, shown selected in the file manager (its
+// folder opened where no file manager answers), made the favourite and saved at once.
+void TestFrmMain::currentBackgroundSubmenu()
+{
+  const std::string Picture = "/p/sea side/it's $HOME.jpg";
+  Settings->SetCurBGFile(Picture);
+  QList<QUrl> Opened;
+  SetUrlOpener([&Opened](const QUrl& Url) {
+    Opened << Url;
+    return true;
+  });
+  auto Form = NewForm();
+  Form->PopPopup();
+  QVERIFY(Form->MenuItem("Pop_CurrentBG")->isEnabled());
+
+  Form->MenuItem("Pop_OpenPicture")->trigger();
+  QCOMPARE(Opened, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(Picture))});
+
+  Form->MenuItem("Pop_ShowInFolder")->trigger();
+  QCOMPARE(FPlatform->FakeFileManager->Shown, std::vector<std::string>{Picture});
+  QCOMPARE(Opened.size(), 1);
+  FPlatform->FakeFileManager->Runs = false;
+  Form->MenuItem("Pop_ShowInFolder")->trigger();
+  QCOMPARE(Opened.size(), 2);
+  QCOMPARE(Opened.last(), QUrl::fromLocalFile(QStringLiteral("/p/sea side")));
+
+  Form->MenuItem("Pop_SetFavorite")->trigger();
+  QCOMPARE(Settings->FavBG(), Picture);
+  QCOMPARE(TSettings(DataDir + "settings.cfg").FavBG(), Picture);
 }
 
 void TestFrmMain::trayChoicesAreSavedAtOnce()

@@ -31,6 +31,7 @@ TFakePlatform& InstallFakePlatform()
   P->FakeDisplayModes = Install(P->DisplayModes, std::make_unique<TFakeDisplayModes>());
   P->FakeAccount = Install(P->Account, std::make_unique<TFakeUserAccount>());
   P->FakeNotifier = Install(P->Notifier, std::make_unique<TFakeNotifier>());
+  P->FakeFileManager = Install(P->FileManager, std::make_unique<TFakeFileManager>());
   TFakePlatform& Ref = *P;
   InstallPlatform(std::move(P));
   return Ref;

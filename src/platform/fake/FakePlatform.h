@@ -44,6 +44,7 @@ struct TFakePlatform : TPlatform {
   TFakeDisplayModes* FakeDisplayModes = nullptr;
   TFakeUserAccount* FakeAccount = nullptr;
   TFakeNotifier* FakeNotifier = nullptr;
+  TFakeFileManager* FakeFileManager = nullptr;
 };
 
 // Installs a fresh set of fakes and returns it (owned by the installed platform).

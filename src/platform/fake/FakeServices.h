@@ -70,6 +70,21 @@ public:
   std::vector<TNotification> Sent;
 };
 
+class TFakeFileManager : public IFileManager {
+public:
+  void ShowItem(const std::string& Path, std::function<void()> Failed) override
+  {
+    if (!Runs) {
+      if (Failed)
+        Failed();
+      return;
+    }
+    Shown.push_back(Path);
+  }
+  bool Runs = true;
+  std::vector<std::string> Shown;
+};
+
 class TFakeDisplayModes : public IDisplayModes {
 public:
   std::vector<TDisplayMode> Modes() override { return List; }

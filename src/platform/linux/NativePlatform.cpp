@@ -1,6 +1,7 @@
 #include "platform/NativePlatform.h"
 
 #include "platform/linux/Class_DesktopNotifier.h"
+#include "platform/linux/Class_FileManager.h"
 #include "platform/linux/Class_LinuxDesktopInfo.h"
 #include "platform/linux/Class_LinuxWallpaper.h"
 #include "platform/linux/Class_NoHotKeys.h"
@@ -22,6 +23,7 @@ std::unique_ptr<TPlatform> CreateNativePlatform()
   P->AutoRun = std::make_unique<TXdgAutoRun>();
   P->Account = std::make_unique<TPosixAccount>();
   P->Notifier = std::make_unique<TDesktopNotifier>();
+  P->FileManager = std::make_unique<TFileManager>();
   if (Session == TSessionKind::X11) {
     P->HotKeys = std::make_unique<TX11HotKeys>();
     P->DisplayModes = std::make_unique<TX11DisplayModes>();

@@ -205,6 +205,8 @@ const TPropertyRule Rules[] = {
      ReadStringList<&T::SetMonitorBGFiles>},
     {"HotPreviousBG", WriteIntegerUnlessZero<&T::HotPreviousBG>,
      ReadShortCut<&T::SetHotPreviousBG>},
+    {"AfterChangeCommand", WriteString<&T::AfterChangeCommand>,
+     ReadString<&T::SetAfterChangeCommand>},
 };
 
 const TPropertyRule* FindRule(const std::string& Name)

@@ -52,6 +52,9 @@ public:
   void SetHotClearBG(TShortCut V) { FHotClearBG = V; }
   TShortCut HotPreviousBG() const { return FHotPreviousBG; }
   void SetHotPreviousBG(TShortCut V) { FHotPreviousBG = V; }
+  // A program (with its arguments) run after each change; empty: none.
+  const std::string& AfterChangeCommand() const { return FAfterChangeCommand; }
+  void SetAfterChangeCommand(const std::string& V) { FAfterChangeCommand = V; }
   const std::string& CurBGFile() const { return FCurBGFile; }
   void SetCurBGFile(const std::string& V) { FCurBGFile = V; }
   const std::string& AutoChangeBGFile() const { return FAutoChangeBGFile; }
@@ -102,6 +105,7 @@ private:
   TShortCut FHotFavBG = 32891;
   TShortCut FHotClearBG = 32890;
   TShortCut FHotPreviousBG = 0; // none until the user sets one
+  std::string FAfterChangeCommand;
   std::string FCurBGFile;
   std::string FAutoChangeBGFile;
   int FSkipSize = 20480;

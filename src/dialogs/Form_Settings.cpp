@@ -16,6 +16,7 @@
 #include "dialogs/SetupPictures.h"
 #include "dialogs/UpdateCheck.h"
 #include "dialogs/WinDialogs.h"
+#include "engine/AfterChange.h"
 #include "lang/Class_MultiLan.h"
 #include "lang/StringRes.h"
 #include "shell/Class_ImageList.h"
@@ -243,6 +244,7 @@ TFrmSettings::TFrmSettings() : FUi(std::make_unique<Ui::TFrmSettings>())
   Clicked(FUi->BtnRemove, &TFrmSettings::BtnRemoveClick);
   Clicked(FUi->BtnEdit, &TFrmSettings::BtnEditClick);
   Clicked(FUi->BtnOpenFolder, &TFrmSettings::BtnOpenFolderClick);
+  Clicked(FUi->BtnAfterChangeBrowse, &TFrmSettings::BtnAfterChangeBrowseClick);
   Clicked(FUi->SpdBtnBrowse, &TFrmSettings::SpdBtnBrowseClick);
   Clicked(FUi->SpdBtnReset, &TFrmSettings::SpdBtnResetClick);
   Clicked(FUi->SpdBtnRefresh, &TFrmSettings::ChangeCalPreview);
@@ -357,6 +359,7 @@ void TFrmSettings::FormCreate()
   }
   FUi->ChkAutoExit->setChecked(Settings->AutoExit());
   FUi->SpinRecent->setValue(Settings->RecentListMax());
+  FUi->EdtAfterChange->setText(Qt8(Settings->AfterChangeCommand()));
 
   {
     const QSignalBlocker Languages(FUi->CmbLanguage);
@@ -639,6 +642,27 @@ void TFrmSettings::SpdBtnBrowseClick()
     ShowError(S_ERROR_INVALID_FAVBG(), {Names.front()});
 }
 
+// A program chosen in the file dialog starts the command, quoted where its path needs it; the
+// arguments already typed after the program are kept (a new command gets %f).
+void TFrmSettings::BtnAfterChangeBrowseClick()
+{
+  const std::vector<std::string> Words = SplitCommandWords(Std(FUi->EdtAfterChange->text()));
+  const std::string Current = Words.empty() ? std::string() : Words.front();
+  TFileNames Names;
+  const QPointer<TFrmSettings> Alive(this);
+  if (!OpenFileDialog(this, S_PROGRAM_FILTER(), Current,
+                      Current.empty() ? std::string() : Std(QFileInfo(Qt8(Current)).path()),
+                      S_CHOOSE_PROGRAM(), "", 1, false, Names) ||
+      !Alive || Names.empty())
+    return;
+  std::string Command = QuotedCommandWord(Names.front());
+  if (Words.empty())
+    Command += " %f";
+  for (size_t I = 1; I < Words.size(); ++I)
+    Command += " " + QuotedCommandWord(Words[I]);
+  FUi->EdtAfterChange->setText(Qt8(Command));
+}
+
 void TFrmSettings::SpdBtnResetClick()
 {
   FUi->EdtFavBG->clear();
@@ -864,6 +888,7 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetAutoRun(FUi->ChkAutoRun->isChecked());
   Settings->SetAutoExit(FUi->ChkAutoExit->isChecked());
   Settings->SetRecentListMax(SpinValue(FUi->SpinRecent));
+  Settings->SetAfterChangeCommand(Std(FUi->EdtAfterChange->text().trimmed()));
   Settings->SetLanguage(FUi->CmbLanguage->currentIndex() >= 0
                             ? Std(FUi->CmbLanguage->currentData().toString())
                             : Std(FSavedLanguage));

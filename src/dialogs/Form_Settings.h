@@ -49,6 +49,7 @@ public slots:
   void BtnRemoveClick();
   void BtnEditClick();
   void BtnOpenFolderClick();
+  void BtnAfterChangeBrowseClick();
   void SpinMinChange();
   void SpdBtnBrowseClick();
   void SpdBtnResetClick();

@@ -6,6 +6,7 @@
 #include "data/Class_BGList.h"
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
+#include "engine/AfterChange.h"
 #include "engine/Class_ChangeRoad.h"
 #include "engine/Class_Desk.h"
 #include "engine/Composer.h"
@@ -164,11 +165,15 @@ void AddCompose(TChangeWork& Work, const std::string& FileName, const std::strin
   }
 }
 
-// Composes FileName for the desktop as it is now and makes it the wallpaper. Counted is a change
-// the user sees as one (the count and the day of the last change move); a new composition of the
-// current picture for a changed screen is not. Monitors: MonitorsWithOwnPicture, as the caller
-// found them. Everything the worker needs is taken from the shared objects here.
-void ShowBackground(const std::string& FileName, bool Counted,
+// What showing a picture is to the user: a change (counted: the count and the day of the last
+// change move), an earlier picture shown again (not counted), or the current picture composed
+// again for a changed screen. The first two run the user's command after the change.
+enum class TShowKind { Change, Earlier, Again };
+
+// Composes FileName for the desktop as it is now and makes it the wallpaper. Monitors:
+// MonitorsWithOwnPicture, as the caller found them. Everything the worker needs is taken from
+// the shared objects here.
+void ShowBackground(const std::string& FileName, TShowKind Kind,
                     const std::vector<TMonitorRect>& Monitors)
 {
   const std::string Target = DataDir + "bg.bmp";
@@ -181,10 +186,12 @@ void ShowBackground(const std::string& FileName, bool Counted,
     return;
   }
   Work.Apply = TDesk().PrepareWallpaper(Target, 2); // stretch: the file has the size
-  Work.Complete = [Counted](const TChangeOutcome& Outcome) {
-    if (Outcome.Shown && Counted && Settings)
+  Work.Complete = [Kind, FileName, Target](const TChangeOutcome& Outcome) {
+    if (Outcome.Shown && Kind == TShowKind::Change && Settings)
       CountChange();
     SendOutcomeNotice(Outcome);
+    if (Outcome.Shown && Kind != TShowKind::Again)
+      RunAfterChangeCommand(Target, FileName);
   };
   Run(std::move(Work));
 }
@@ -220,7 +227,7 @@ void ChangeBackground(const std::string& FileName)
   const std::vector<TMonitorRect> Monitors = MonitorsWithOwnPicture();
   if (!Monitors.empty() && !(Again && Settings->MonitorBGFiles().size() == Monitors.size()))
     Settings->SetMonitorBGFiles(std::vector<std::string>(Monitors.size(), FileName));
-  ShowBackground(FileName, true, Monitors);
+  ShowBackground(FileName, TShowKind::Change, Monitors);
 }
 
 namespace {
@@ -289,8 +296,10 @@ void ChangeToFirstGood(const std::vector<std::string>& Candidates)
       Settings->SetAutoChangeBGFile(Shown);
       Settings->SetCurBGFile(Shown);
       Settings->AddRecentBG(Shown);
-      if (Outcome.Shown)
+      if (Outcome.Shown) {
         CountChange();
+        RunAfterChangeCommand(DataDir + "bg.bmp", Shown);
+      }
     } else if (!Pick->Failed.empty()) {
       Settings->SetAutoChangeBGFile(Pick->Failed.back()); // the next change goes on after it
     }
@@ -316,14 +325,14 @@ void ChangeMonitorBackgrounds(const std::vector<std::string>& Files, size_t Prim
   Settings->AddRecentBG(Files[Primary]); // the newest entry: the one the menus act on
   Settings->SetCurBGFile(Files[Primary]);
   Settings->SetMonitorBGFiles(Files);
-  ShowBackground(Files[Primary], true, MonitorsWithOwnPicture());
+  ShowBackground(Files[Primary], TShowKind::Change, MonitorsWithOwnPicture());
 }
 
 void RecomposeBackground()
 {
   const std::string Current = Settings->CurBGFile();
   if (!Current.empty())
-    ShowBackground(Current, false, MonitorsWithOwnPicture());
+    ShowBackground(Current, TShowKind::Again, MonitorsWithOwnPicture());
 }
 
 std::string PreviousBackgroundFile()
@@ -344,7 +353,7 @@ void ShowEarlierBackground(const std::string& FileName)
   const std::vector<TMonitorRect> Monitors = MonitorsWithOwnPicture();
   if (!Monitors.empty())
     Settings->SetMonitorBGFiles(std::vector<std::string>(Monitors.size(), FileName));
-  ShowBackground(FileName, false, Monitors);
+  ShowBackground(FileName, TShowKind::Earlier, Monitors);
 }
 
 bool ComposeBackground(const std::string& FileName, const std::string& TargetFile, int32_t& Code)

@@ -12,3 +12,4 @@ inline constexpr int32_t ncSaveFailed = 40;
 inline constexpr int32_t ncApplyFailed = 50;
 inline constexpr int32_t ncUnexpected = 60;
 inline constexpr int32_t ncRunning = 70;
+inline constexpr int32_t ncCommandFailed = 80; // the command after a change did not start

@@ -30,6 +30,8 @@
   X(S_BLN_UNEXPECTED_1, "")                                                                        \
   X(S_BLN_RUNNING_0, "-")                                                                          \
   X(S_BLN_RUNNING_1, "s")                                                                          \
+  X(S_BLN_COMMAND_0, "-")                                                                          \
+  X(S_BLN_COMMAND_1, "s")                                                                          \
   X(S_BLN_NOTRAY_0, "-")                                                                           \
   X(S_BLN_NOTRAY_1, "")                                                                            \
   X(S_BLN_FAVBG_0, "-")                                                                            \
@@ -52,6 +54,8 @@
   X(S_SELECT_FOLDER, "-")                                                                          \
   X(S_CHOOSE_FAVBG, "-")                                                                           \
   X(S_BG_FILTER, "-")                                                                              \
+  X(S_CHOOSE_PROGRAM, "-")                                                                              \
+  X(S_PROGRAM_FILTER, "-")                                                                              \
   X(S_INFO_ABOUT_CAL, "ssss")                                                                      \
   X(S_INFO_STATS, "sif")                                                                           \
   X(S_ERROR_INVALID_FAVBG, "s")                                                                    \

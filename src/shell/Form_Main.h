@@ -142,6 +142,7 @@ private:
   int FTrayRetries = 0;
   bool FNoTray = false;             // no tray host came: balloons go to the desktop's notifications
   bool FStatusNotifierTray = false; // see OnTrayActivated
+  bool FCommandFailureTold = false; // the balloon of a command that did not start, once
   // Balloons asked for before the tray host has placed the icon wait for it (a balloon shown
   // earlier points at the screen's corner), but only at start-up and only so long.
   struct TBalloon {

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr int BalloonTimeoutMs = 25000;
@@ -38,6 +39,7 @@ constexpr TNoticeRow NoticeTable[] = {
     {ncApplyFailed, "S_BLN_REFRESHBG_0", "S_BLN_REFRESHBG_1", biError},
     {ncUnexpected, "S_BLN_UNEXPECTED_0", "S_BLN_UNEXPECTED_1", biError},
     {ncRunning, "S_BLN_RUNNING_0", "S_BLN_RUNNING_1", biInfo},
+    {ncCommandFailed, "S_BLN_COMMAND_0", "S_BLN_COMMAND_1", biWarning},
 };
 
 QSystemTrayIcon::MessageIcon TrayIconKind(int Icon)
@@ -144,6 +146,9 @@ void TFrmMain::HandleNotice(int Code, const std::string& Detail)
     return;
   }
   qCDebug(lcNotice) << "notice" << Code << Detail.c_str();
+  // A command that does not start fails at every change: told once a session, logged always.
+  if (Code == ncCommandFailed && std::exchange(FCommandFailureTold, true))
+    return;
   for (const TNoticeRow& Row : NoticeTable) {
     if (Row.Code != Code)
       continue;
@@ -165,6 +170,8 @@ void TFrmMain::HandleNotice(int Code, const std::string& Detail)
       Args = {Settings->CalStyle(), CalStylePath(Settings->CalStyle())};
     else if (Code == ncRunning)
       Args = {std::string(ProgramVersion)};
+    else if (Code == ncCommandFailed)
+      Args = {Detail};
     ShowNotice(LangText(Row.TitleKey), LangText(Row.TextKey), Args, Row.Icon);
     return;
   }

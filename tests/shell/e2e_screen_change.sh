@@ -47,7 +47,7 @@ for w in $(xdotool search --class wendelo); do
   if ((WIDTH <= 64)); then
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
     sleep 1
-    xdotool key --delay 100 Down Down Down Down Down Down Down Down Down Down Right Down
+    xdotool key --delay 100 Up Up Up Up Right Down
     sleep 0.5
     xwd -root -silent | convert xwd:- "$OUT/screen-menu.png" 2>/dev/null || true
     xdotool key Return

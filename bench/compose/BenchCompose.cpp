@@ -1,8 +1,10 @@
-// compose_bench PICTURE OUT.bmp WxH STYLE.cal RUNS: the composition as the running program does
-// it, where Qt and the fonts are already up: RUNS compositions in one process, printing the
-// median wall and CPU milliseconds of one. With RUNS 0 it composes once, then once more for
-// every line read from stdin, answering each with its wall and CPU milliseconds, so that a
-// script can interleave other programs' runs with the compositions of one process.
+// compose_bench PICTURE OUT.bmp WxH STYLE.cal RUNS [POSITION [PEER]]: the composition as the
+// running program does it, where Qt and the fonts are already up: RUNS compositions in one
+// process, printing the median wall and CPU milliseconds of one. With RUNS 0 it composes once,
+// then once more for every line read from stdin, answering each with its wall and CPU
+// milliseconds, so that a script can interleave other programs' runs with the compositions of
+// one process. POSITION is the stored position (Auto when left out); with PEER, each run composes
+// at POSITION and then at PEER, and prints the pair's wall milliseconds ("ours peer").
 
 #include "engine/Composer.h"
 
@@ -42,6 +44,22 @@ TTimed Compose(const TComposeJob& Job)
   return T;
 }
 
+// Alternates the two positions in one process, so that both meet the same state and load.
+int Pairs(TComposeJob Job, int Runs, int Position, int Peer)
+{
+  for (int i = 0; i <= Runs; ++i) {
+    Job.Position = Position;
+    const TTimed Ours = Compose(Job);
+    Job.Position = Peer;
+    const TTimed Theirs = Compose(Job);
+    if (!Ours.Ok || !Theirs.Ok)
+      return 1;
+    if (i > 0) // the first pair also loads the fonts
+      std::printf("%.1f %.1f\n", Ours.Wall, Theirs.Wall);
+  }
+  return 0;
+}
+
 int Serve(const TComposeJob& Job)
 {
   if (!Compose(Job).Ok) // the first one also loads the fonts
@@ -63,8 +81,9 @@ int main(int argc, char** argv)
 {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication App(argc, argv);
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: compose_bench PICTURE OUT.bmp WxH STYLE.cal RUNS\n");
+  if (argc < 6 || argc > 8) {
+    std::fprintf(stderr,
+                 "usage: compose_bench PICTURE OUT.bmp WxH STYLE.cal RUNS [POSITION [PEER]]\n");
     return 2;
   }
   const QStringList Desk = QString(argv[3]).split('x');
@@ -79,6 +98,10 @@ int main(int argc, char** argv)
   Job.CalY = 0.08;
   Job.CalOpacity = 215;
   const int Runs = std::max(0, std::atoi(argv[5]));
+  if (argc >= 7)
+    Job.Position = std::atoi(argv[6]);
+  if (argc == 8)
+    return Pairs(Job, std::max(1, Runs), Job.Position, std::atoi(argv[7]));
   if (Runs == 0)
     return Serve(Job);
   std::vector<double> Wall, Cpu;

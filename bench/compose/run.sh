@@ -6,7 +6,10 @@
 #    the least scale that still covers the placed size (the decoding floor);
 #  - JPEG inside the running program (compose_bench, Qt and the fonts already up) against
 #    `djpeg -scale M/8` to /dev/null;
-#  - PNG (wendelo-compose) against vipsthumbnail to the same size.
+#  - PNG (wendelo-compose) against vipsthumbnail to the same size;
+#  - the blurred fill (position 7) against Auto-fit of the same JPEG at 3840x2160, both in one
+#    running program (compose_bench), alternated run by run: the landscape fixture (bars of
+#    300 px each side) and a portrait 4000 x 6000 one (bars of 1200 px each side).
 # Prints the runs and one "ROW" line per comparison for bench/run-all.sh (see bench/lib.sh).
 # Build with the default RelWithDebInfo flags.
 set -euo pipefail
@@ -96,4 +99,16 @@ for desk in 1920x1080 3840x2160; do
     echo "$a $b $peak"
   done | tee "$WORK/pairs" | awk '{printf "  wendelo-compose %s ms (peak %.1f MB), vipsthumbnail %s ms\n", $1, $3 / 1024, $2}'
   bench_row "PNG -> $desk, process" "vipsthumbnail" 0.6 - <"$WORK/pairs"
+done
+
+# The blurred fill against Auto-fit of the same picture, in one process, alternated run by run.
+mkdir "$WORK/portrait"
+"$BIN/compose_fixture" "$WORK/portrait" 4000 6000 >/dev/null
+for pic in "$WORK/photo.jpg" "$WORK/portrait/photo.jpg"; do
+  [[ $pic == */portrait/* ]] && size="4000x6000" || size="6000x4000"
+  echo
+  echo "JPEG $size onto 3840x2160, blurred fill against Auto-fit, in the running program"
+  "$BIN/compose_bench" "$pic" "$WORK/prog.bmp" 3840x2160 "$STYLE" "$RUNS" 7 1 2>/dev/null >"$WORK/pairs"
+  awk '{printf "  blurred fill %s ms, Auto-fit %s ms\n", $1, $2}' "$WORK/pairs"
+  bench_row "JPEG $size blurred fill -> 3840x2160" "Auto-fit, same picture" 1.25 - <"$WORK/pairs"
 done

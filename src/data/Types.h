@@ -19,5 +19,7 @@ enum TBGPos : uint8_t {
   bpFitWidth = 3,
   bpStretch = 4,
   bpCenter = 5,
-  bpTile = 6
+  bpTile = 6,
+  // Fitted whole as bpAutoFit, the bars filled with the picture enlarged, blurred and darkened.
+  bpBlurFill = 7
 };

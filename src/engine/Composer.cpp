@@ -2,6 +2,7 @@
 
 #include "calendar/Class_Calendar.h"
 #include "core/FailureLog.h"
+#include "engine/BlurFill.h"
 #include "engine/BmpCodec.h"
 #include "engine/Class_RowPipe.h"
 #include "engine/PictureLimits.h"
@@ -104,26 +105,33 @@ public:
       BeginPart();
     else if (Scales)
       FScaler = std::make_unique<TRowScaler>(FWidth, FHeight, FTarget, FResult.Placed, 3);
+    if (FResult.Rule == bpBlurFill)
+      FBackdrop = std::make_unique<TBlurBackdrop>(
+          Decoded, Alpha ? QImage::Format_ARGB32_Premultiplied : Format, FTarget.size());
     return true;
   }
   void Row(const uchar* Pixels, int Y) override
   {
     if (!FRow.isNull())
-      PartRow(Pixels, Y);
-    else if (FScaler)
+      Pixels = Premultiplied(Pixels);
+    if (FBackdrop)
+      FBackdrop->PushRow(Pixels, Y);
+    if (FScaler)
       FScaler->PushRow(Pixels, Y);
     else if (FResult.Rule == bpTile)
       TileRow(Pixels, Y);
     else
       CentreRow(Pixels, Y);
   }
-  // After the last row: paints the scaled transparent picture on.
+  // After the last row: paints the scaled transparent picture on, and the blurred bars.
   void Finish()
   {
     if (!FPart.isNull()) {
       QPainter P(&FTarget);
       P.drawImage(FClip.topLeft(), FPart);
     }
+    if (FBackdrop)
+      FBackdrop->DrawBars(FTarget, FResult.Placed, FJob.DeskColor);
   }
 
 private:
@@ -140,12 +148,12 @@ private:
                                            FResult.Placed.translated(-FClip.topLeft()), 4);
   }
   // Premultiplied by the same conversion DrawScaled applies to a whole picture.
-  void PartRow(const uchar* Pixels, int Y)
+  const uchar* Premultiplied(const uchar* Pixels)
   {
     FRow.reinterpretAsFormat(QImage::Format_ARGB32);
     std::memcpy(FRow.bits(), Pixels, size_t(FWidth) * 4);
     FRow.convertTo(QImage::Format_ARGB32_Premultiplied);
-    FScaler->PushRow(FRow.constBits(), Y);
+    return FRow.constBits();
   }
   void CentreRow(const uchar* Pixels, int Y)
   {
@@ -172,6 +180,7 @@ private:
   TComposeResult& FResult;
   QImage& FTarget;
   std::unique_ptr<TRowScaler> FScaler;
+  std::unique_ptr<TBlurBackdrop> FBackdrop;
   int FWidth = 0;
   int FHeight = 0;
   QRect FClip;  // of the transparent picture's part
@@ -260,6 +269,8 @@ void DrawByRule(TBGPos Rule, const QImage& Source, QImage& Target, const QRect& 
 {
   if (RuleFills(Rule))
     Target.fill(QColor::fromRgb(DeskColor | 0xFF000000u));
+  if (Rule == bpBlurFill)
+    DrawBlurredBars(Source, Target, Rect, DeskColor);
   if (RuleScales(Rule))
     DrawScaled(Source, Target, Rect);
   else if (Rule == bpCenter)

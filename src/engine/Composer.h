@@ -17,7 +17,7 @@ struct TComposeJob {
   int DeskWidth = 0;
   int DeskHeight = 0;
   uint32_t DeskColor = 0;   // 0x00RRGGBB
-  int Position = bpAuto;    // as stored; values outside 0..6 draw as bpAuto
+  int Position = bpAuto;    // as stored; values outside 0..7 draw as bpAuto
   std::string CalStylePath; // empty: no calendar
   std::string CalText;
   double CalX = 0;

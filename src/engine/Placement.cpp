@@ -47,8 +47,18 @@ TBGPos AutoFitPosition(int32_t SrcWidth, int32_t SrcHeight, int32_t DeskWidth, i
 
 TBGPos ValidPosition(int Position)
 {
-  return Position >= bpAuto && Position <= bpTile ? static_cast<TBGPos>(Position) : bpAuto;
+  return Position >= bpAuto && Position <= bpBlurFill ? static_cast<TBGPos>(Position) : bpAuto;
 }
+
+namespace {
+// A picture whose fitted size is the desktop's leaves no bars to fill: it is plain Auto-fit.
+TBGPos BlurFillRule(int SrcWidth, int SrcHeight, int DeskWidth, int DeskHeight)
+{
+  const TBGPos Fit = AutoFitPosition(SrcWidth, SrcHeight, DeskWidth, DeskHeight);
+  const QSize Fitted = PlacedRect(Fit, SrcWidth, SrcHeight, DeskWidth, DeskHeight).size();
+  return Fitted == QSize(DeskWidth, DeskHeight) ? Fit : bpBlurFill;
+}
+} // namespace
 
 TBGPos ConcreteRule(TBGPos Position, int SrcWidth, int SrcHeight, int DeskWidth, int DeskHeight)
 {
@@ -57,6 +67,8 @@ TBGPos ConcreteRule(TBGPos Position, int SrcWidth, int SrcHeight, int DeskWidth,
     return AutoPosition(SrcWidth, SrcHeight, DeskWidth, DeskHeight);
   case bpAutoFit:
     return AutoFitPosition(SrcWidth, SrcHeight, DeskWidth, DeskHeight);
+  case bpBlurFill:
+    return BlurFillRule(SrcWidth, SrcHeight, DeskWidth, DeskHeight);
   default:
     return Position;
   }
@@ -77,6 +89,9 @@ QRect PlacedRect(TBGPos Rule, int SrcWidth, int SrcHeight, int DeskWidth, int De
     return {0, 0, DeskWidth, DeskHeight};
   case bpCenter:
     return {(DeskWidth - SrcWidth) / 2, (DeskHeight - SrcHeight) / 2, SrcWidth, SrcHeight};
+  case bpBlurFill:
+    return PlacedRect(AutoFitPosition(SrcWidth, SrcHeight, DeskWidth, DeskHeight), SrcWidth,
+                      SrcHeight, DeskWidth, DeskHeight);
   default:
     return {0, 0, SrcWidth, SrcHeight};
   }
@@ -84,18 +99,19 @@ QRect PlacedRect(TBGPos Rule, int SrcWidth, int SrcHeight, int DeskWidth, int De
 
 bool RuleScales(TBGPos Rule)
 {
-  return Rule == bpFitHeight || Rule == bpFitWidth || Rule == bpStretch;
+  return Rule == bpFitHeight || Rule == bpFitWidth || Rule == bpStretch || Rule == bpBlurFill;
 }
 
+// Blurred fill too: behind a transparent picture the desktop colour shows as with Auto-fit.
 bool RuleFills(TBGPos Rule)
 {
-  return Rule == bpFitHeight || Rule == bpFitWidth || Rule == bpCenter;
+  return Rule == bpFitHeight || Rule == bpFitWidth || Rule == bpCenter || Rule == bpBlurFill;
 }
 
 const char* RuleName(TBGPos Rule)
 {
   static const char* const Names[] = {"Auto",    "AutoFit", "FitHeight", "FitWidth",
-                                      "Stretch", "Center",  "Tile"};
+                                      "Stretch", "Center",  "Tile",      "BlurFill"};
   return Names[ValidPosition(Rule)];
 }
 

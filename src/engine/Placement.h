@@ -7,12 +7,13 @@
 #include <QRect>
 #include <cstdint>
 
-// Positions outside 0..6 (a damaged list file) are drawn as bpAuto.
+// Positions outside 0..7 (a damaged list file) are drawn as bpAuto.
 TBGPos ValidPosition(int Position);
-// The concrete drawing rule (bpFitHeight .. bpTile) for a stored position.
+// The concrete drawing rule (bpFitHeight .. bpBlurFill) for a stored position.
 TBGPos ConcreteRule(TBGPos Position, int SrcWidth, int SrcHeight, int DeskWidth, int DeskHeight);
 // The rectangle the whole source is drawn into: the stretched rectangle for the scaling rules,
-// the unscaled picture's place for bpCenter, the first tile for bpTile.
+// the unscaled picture's place for bpCenter, the first tile for bpTile, the Auto-fit rectangle
+// for bpBlurFill.
 QRect PlacedRect(TBGPos Rule, int SrcWidth, int SrcHeight, int DeskWidth, int DeskHeight);
 // Whether the rule scales the picture (and the desktop colour is filled in first).
 bool RuleScales(TBGPos Rule);

@@ -233,6 +233,80 @@ void DrawScaled(const QImage& Source, QImage& Target, const QRect& Rect)
   P.drawImage(Clip.topLeft(), Part);
 }
 
+namespace {
+// Linear interpolation along one axis in 8-bit steps: output pixel j between source pixels
+// First[j] and First[j] + 1 (the same one at a one-pixel edge), Weight[j] / 256 of the latter.
+struct TLinearSteps {
+  std::vector<int> First;
+  std::vector<uint16_t> Weight;
+};
+
+TLinearSteps LinearSteps(int Src, int Dst, int From, int To)
+{
+  TLinearSteps S;
+  const double Scale = double(Src) / Dst;
+  for (int j = From; j < To; ++j) {
+    const double Centre = std::clamp((j + 0.5) * Scale - 0.5, 0.0, double(Src - 1));
+    const int First = std::min(static_cast<int>(Centre), std::max(Src - 2, 0));
+    S.First.push_back(First);
+    S.Weight.push_back(static_cast<uint16_t>(Src > 1 ? std::lround((Centre - First) * 256) : 0));
+  }
+  return S;
+}
+
+// A source row enlarged across into Out: one value per byte of the output row.
+void EnlargeAcross(const uchar* Row, int Channels, int Last, const TLinearSteps& Cols,
+                   std::vector<uint16_t>& Out)
+{
+  for (size_t x = 0; x < Cols.First.size(); ++x) {
+    const uchar* A = Row + size_t(Cols.First[x]) * Channels;
+    const uchar* B = Row + size_t(std::min(Cols.First[x] + 1, Last)) * Channels;
+    const uint32_t W = Cols.Weight[x];
+    for (int c = 0; c < Channels; ++c)
+      Out[x * Channels + c] = static_cast<uint16_t>((A[c] * (256 - W) + B[c] * W + 128) >> 8);
+  }
+}
+
+// Two enlarged rows blended down; 255 * 256 + 128 fits 16 bits, so the loop runs on 16-bit
+// lanes.
+void BlendDown(const uint16_t* Upper, const uint16_t* Lower, uint16_t W, uchar* Out, size_t Count)
+{
+  const auto Keep = static_cast<uint16_t>(256 - W);
+  for (size_t i = 0; i < Count; ++i)
+    Out[i] = static_cast<uchar>(static_cast<uint16_t>(Upper[i] * Keep + Lower[i] * W + 128) >> 8);
+}
+} // namespace
+
+void EnlargeSmooth(const QImage& Source, QImage& Target, const QRect& Rect, const QRect& Clip)
+{
+  const QRect Area = Clip.intersected(Rect).intersected(Target.rect());
+  if (Source.isNull() || Area.isEmpty())
+    return;
+  const int Channels = Source.depth() / 8;
+  const int SrcW = Source.width(), SrcH = Source.height();
+  const TLinearSteps Cols =
+      LinearSteps(SrcW, Rect.width(), Area.left() - Rect.left(), Area.right() + 1 - Rect.left());
+  const TLinearSteps Rows =
+      LinearSteps(SrcH, Rect.height(), Area.top() - Rect.top(), Area.bottom() + 1 - Rect.top());
+  const size_t Len = size_t(Area.width()) * Channels;
+  std::vector<uint16_t> Upper(Len), Lower(Len);
+  int Held = -1; // the source row in Upper; Lower holds the one below it
+  for (size_t y = 0; y < Rows.First.size(); ++y) {
+    const int Row = Rows.First[y];
+    if (Row != Held) {
+      if (Row == Held + 1 && Held >= 0)
+        Upper.swap(Lower);
+      else
+        EnlargeAcross(Source.constScanLine(Row), Channels, SrcW - 1, Cols, Upper);
+      EnlargeAcross(Source.constScanLine(std::min(Row + 1, SrcH - 1)), Channels, SrcW - 1, Cols,
+                    Lower);
+      Held = Row;
+    }
+    uchar* Out = Target.scanLine(Area.top() + int(y)) + size_t(Area.left()) * Channels;
+    BlendDown(Upper.data(), Lower.data(), Rows.Weight[y], Out, Len);
+  }
+}
+
 void DrawUnscaled(const QImage& Source, QImage& Target, int X, int Y)
 {
   const QRect Clip = QRect(X, Y, Source.width(), Source.height()).intersected(Target.rect());

@@ -50,5 +50,9 @@ private:
 // Draws all of Source scaled to Rect (in Target's coordinates). Any pixel formats; the fast path
 // is Source and Target both RGB888 or both RGB32.
 void DrawScaled(const QImage& Source, QImage& Target, const QRect& Rect);
+// Draws all of Source enlarged to Rect, only within Clip: linear interpolation in 8-bit steps,
+// coarser than DrawScaled and a fraction of its work, for pictures smooth in themselves (a
+// blurred backdrop). Source and Target both RGB888 or both RGB32.
+void EnlargeSmooth(const QImage& Source, QImage& Target, const QRect& Rect, const QRect& Clip);
 // Draws Source unscaled with its top-left corner at (X, Y), clipped to Target.
 void DrawUnscaled(const QImage& Source, QImage& Target, int X, int Y);

@@ -50,8 +50,8 @@ void TestBGList::readFile_data()
   QTest::addColumn<QByteArrayList>("records");
 
   QTest::newRow("as written") << QByteArray("<fn>/a.jpg</fn><pos>4</pos>\r\n<fn>/b.png</fn>"
-                                            "<pos>6</pos>\r\n")
-                              << QByteArrayList{"/a.jpg|4", "/b.png|6"};
+                                            "<pos>6</pos>\r\n<fn>/c.jpg</fn><pos>7</pos>\r\n")
+                              << QByteArrayList{"/a.jpg|4", "/b.png|6", "/c.jpg|7"};
   QTest::newRow("pos 0 is taken as it stands")
       << QByteArray("<fn>/a.jpg</fn><pos>0</pos>") << QByteArrayList{"/a.jpg|0"};
   QTest::newRow("pos missing") << QByteArray("<fn>/a.jpg</fn>") << QByteArrayList{"/a.jpg|0"};
@@ -87,16 +87,19 @@ void TestBGList::setBGPos()
     QCOMPARE(List.SetBGPos(Item("/Pics/Sea.JPG", bpStretch)), 1);
     QCOMPARE(List.SetBGPos(Item("/pics/sea.jpg", bpCenter)), 1);
     QCOMPARE(Records(List), (QByteArrayList{"/keep.jpg|6", "/pics/sea.jpg|5"}));
+    QCOMPARE(List.SetBGPos(Item("/tall.jpg", bpBlurFill)), 2);
     QCOMPARE(List.GetBGPos("/PICS/SEA.jpg"), bpCenter);
     QCOMPARE(List.SetBGPos(Item("/Pics/Sea.jpg", bpAuto)), -1);
     QCOMPARE(List.GetBGPos("/pics/sea.jpg"), bpAuto);
     // bpAuto for a file without a record changes nothing.
     QCOMPARE(List.SetBGPos(Item("/other.jpg", bpAuto)), -1);
     QCOMPARE(List.SetBGPos(nullptr), -1);
-    QCOMPARE(Records(List), QByteArrayList{"/keep.jpg|6"});
+    QCOMPARE(Records(List), (QByteArrayList{"/keep.jpg|6", "/tall.jpg|7"}));
     List.Save();
   }
-  QCOMPARE(ReadBytes(ListFile()), QByteArray("<fn>/keep.jpg</fn><pos>6</pos>\r\n"));
+  QCOMPARE(ReadBytes(ListFile()),
+           QByteArray("<fn>/keep.jpg</fn><pos>6</pos>\r\n<fn>/tall.jpg</fn><pos>7</pos>\r\n"));
+  QCOMPARE(TBGList(Std(ListFile())).GetBGPos("/tall.jpg"), bpBlurFill);
 }
 
 void TestBGList::getBGPos_data()

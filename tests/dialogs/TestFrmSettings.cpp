@@ -373,6 +373,9 @@ private slots:
     auto* Pos = Child<QComboBox>(Form.get(), "CmbBGPos");
     QCOMPARE(Pos->currentIndex(), int(bpStretch));
     QVERIFY(Child<QLabel>(Form.get(), "LblFav")->isHidden());
+    Pos->setCurrentIndex(bpBlurFill); // the last item
+    Form->BitBtnApplyClick();
+    QCOMPARE(BGList->GetBGPos(FPicture.toStdString()), bpBlurFill);
     Pos->setCurrentIndex(bpAuto);
     Form->BitBtnApplyClick();
     QCOMPARE(BGList->Count(), 1);

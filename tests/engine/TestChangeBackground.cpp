@@ -13,6 +13,7 @@
 #include "engine/BmpCodec.h"
 #include "engine/ChangeBG.h"
 #include "engine/Composer.h"
+#include "engine/Placement.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <QDir>
@@ -32,6 +33,43 @@ QImage Decoded(const QByteArray& B)
   ReadBmp(reinterpret_cast<const unsigned char*>(B.constData()), size_t(B.size()), Img);
   return Img;
 }
+
+// Red on its first half and blue on its second, left and right (Across) or top and bottom;
+// green grows along the other axis, so that no part of it is one flat colour.
+QImage TwoHalves(const QSize& Size, bool Across, int Alpha)
+{
+  QImage Img(Size, QImage::Format_ARGB32);
+  for (int y = 0; y < Size.height(); ++y)
+    for (int x = 0; x < Size.width(); ++x) {
+      const bool First = Across ? 2 * x < Size.width() : 2 * y < Size.height();
+      const int Along = Across ? 250 * y / Size.height() : 250 * x / Size.width();
+      Img.setPixel(x, y, qRgba(First ? 220 : 20, Along, First ? 20 : 220, Alpha));
+    }
+  return Alpha == 255 ? Img.convertToFormat(QImage::Format_RGB32) : Img;
+}
+
+struct TColours {
+  int MeanRed = 0, MeanBlue = 0, MaxRed = 0, MinGreen = 255, MaxGreen = 0;
+};
+
+TColours ColoursIn(const QImage& Img, const QRect& Area)
+{
+  TColours C;
+  int64_t Red = 0, Blue = 0;
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) {
+      const QRgb P = Img.pixel(x, y);
+      Red += qRed(P);
+      Blue += qBlue(P);
+      C.MaxRed = std::max(C.MaxRed, qRed(P));
+      C.MinGreen = std::min(C.MinGreen, qGreen(P));
+      C.MaxGreen = std::max(C.MaxGreen, qGreen(P));
+    }
+  const int64_t Count = std::max<int64_t>(1, int64_t(Area.width()) * Area.height());
+  C.MeanRed = int(Red / Count);
+  C.MeanBlue = int(Blue / Count);
+  return C;
+}
 } // namespace
 
 class TestChangeBackground : public QObject {
@@ -50,6 +88,8 @@ private slots:
   void unscaledRulesMatchWholeDecoding_data();
   void unscaledRulesMatchWholeDecoding();
   void largePictureDrawnUnscaled();
+  void blurredFillKeepsTheAutoFitCentre_data();
+  void blurredFillKeepsTheAutoFitCentre();
   void calendarTextIsThePictureName();
   void pipesInPlaceOfFiles_data();
   void pipesInPlaceOfFiles();
@@ -378,6 +418,78 @@ void TestChangeBackground::largePictureDrawnUnscaled()
   ChangeBackground(File);
   QCOMPARE(Shared->Notices.Codes, std::vector<int64_t>());
   QCOMPARE(Decoded(ReadBytes(BgFile())).pixel(5, 5), qRgb(0x55, 0x55, 0x55));
+}
+
+void TestChangeBackground::blurredFillKeepsTheAutoFitCentre_data()
+{
+  QTest::addColumn<QString>("Name");
+  QTest::addColumn<int>("Bits"); // of a bitmap
+  QTest::addColumn<QSize>("Picture");
+  QTest::addColumn<QSize>("Desk");
+  QTest::addColumn<int>("Alpha");
+  const QSize Wide(320, 180), Tall(180, 320), Portrait(120, 200), Landscape(200, 120);
+  QTest::newRow("portrait png, streamed") << "p.png" << 0 << Portrait << Wide << 255;
+  QTest::newRow("portrait jpeg, streamed") << "p.jpg" << 0 << Portrait << Wide << 255;
+  QTest::newRow("portrait bmp, whole") << "p.bmp" << 24 << Portrait << Wide << 255;
+  QTest::newRow("portrait paletted bmp") << "p.bmp" << 8 << Portrait << Wide << 255;
+  QTest::newRow("portrait 16-bit bmp") << "p.bmp" << 16 << Portrait << Wide << 255;
+  QTest::newRow("transparent png") << "p.png" << 0 << Portrait << Wide << 160;
+  QTest::newRow("landscape png, tall desktop") << "p.png" << 0 << Landscape << Tall << 255;
+  QTest::newRow("landscape bmp, tall desktop") << "p.bmp" << 24 << Landscape << Tall << 255;
+  QTest::newRow("desktop's shape, no bars") << "p.png" << 0 << QSize(640, 360) << Wide << 255;
+}
+
+// The fitted picture is Auto-fit's to the pixel; the bars beside it show the picture's own
+// colours on each side, blurred and darker.
+void TestChangeBackground::blurredFillKeepsTheAutoFitCentre()
+{
+  QFETCH(QString, Name);
+  QFETCH(int, Bits);
+  QFETCH(QSize, Picture);
+  QFETCH(QSize, Desk);
+  QFETCH(int, Alpha);
+  const bool Across =
+      int64_t(Desk.width()) * Picture.height() > int64_t(Picture.width()) * Desk.height();
+  const QImage Source = TwoHalves(Picture, Across, Alpha);
+  if (Bits == 8)
+    WriteBytes(Pic(Name), Bmp(Source.convertToFormat(QImage::Format_Indexed8)));
+  else if (Bits)
+    WriteBytes(Pic(Name), Bmp(Source, Bits));
+  else
+    WriteBytes(Pic(Name), Encoded(Source, Name.endsWith("png") ? "PNG" : "JPEG", 95));
+  Fake->FakeDesktop->Size = {Desk.width(), Desk.height()};
+  const std::string File = Pic(Name).toStdString();
+  const auto Composed = [&](TBGPos Position) {
+    BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{File, Position}));
+    int32_t Code = 0;
+    const bool Ok = ComposeBackground(File, BgFile().toStdString(), Code) && Code == -1;
+    return Ok ? Decoded(ReadBytes(BgFile())) : QImage();
+  };
+  const QImage Fit = Composed(bpAutoFit), Blurred = Composed(bpBlurFill);
+  QCOMPARE(Blurred.size(), Desk);
+  const QRect Centre =
+      PlacedRect(AutoFitPosition(Picture.width(), Picture.height(), Desk.width(), Desk.height()),
+                 Picture.width(), Picture.height(), Desk.width(), Desk.height());
+  if (Centre.size() == Desk) {
+    QCOMPARE(Blurred, Fit);
+    return;
+  }
+  QCOMPARE(Blurred.copy(Centre), Fit.copy(Centre));
+  const QRect First =
+      Across ? QRect(0, 0, Centre.left(), Desk.height()) : QRect(0, 0, Desk.width(), Centre.top());
+  const QRect Second =
+      Across ? QRect(Centre.right() + 1, 0, Desk.width() - Centre.right() - 1, Desk.height())
+             : QRect(0, Centre.bottom() + 1, Desk.width(), Desk.height() - Centre.bottom() - 1);
+  const TColours A = ColoursIn(Blurred, First), B = ColoursIn(Blurred, Second);
+  QVERIFY2(A.MeanRed > A.MeanBlue + 60,
+           qPrintable(QString("first bar %1 red, %2 blue").arg(A.MeanRed).arg(A.MeanBlue)));
+  QVERIFY2(B.MeanBlue > B.MeanRed + 60,
+           qPrintable(QString("second bar %1 red, %2 blue").arg(B.MeanRed).arg(B.MeanBlue)));
+  QVERIFY2(A.MaxGreen - A.MinGreen > 25, "the bar is one flat colour along its length");
+  // Darker than the picture, but still the picture: 60 to 85 % of the centre's brightest red.
+  const int CentreRed = ColoursIn(Blurred, Centre).MaxRed;
+  QVERIFY2(A.MaxRed >= CentreRed * 60 / 100 && A.MaxRed <= CentreRed * 85 / 100,
+           qPrintable(QString("bar %1, centre %2").arg(A.MaxRed).arg(CentreRed)));
 }
 
 void TestChangeBackground::calendarTextIsThePictureName()

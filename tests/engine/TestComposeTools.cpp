@@ -108,8 +108,11 @@ void TestComposeTools::compose_data()
                              << 1 << "notice=40";
   QTest::newRow("bad desktop") << QStringList{Path("wide.jpg"), Out, "--desktop", "0x600"} << 2
                                << "";
+  QTest::newRow("blurred fill") << QStringList{Path("big.png"), Out,          "--desktop",
+                                               "1280x720",      "--position", "7"}
+                                << 0 << "rule=BlurFill x=149 y=0 w=982 h=720";
   QTest::newRow("bad position") << QStringList{Path("wide.jpg"), Out,          "--desktop",
-                                               "80x60",          "--position", "7"}
+                                               "80x60",          "--position", "8"}
                                 << 2 << "";
   QTest::newRow("no output") << QStringList{Path("wide.jpg"), "--desktop", "80x60"} << 2 << "";
 }

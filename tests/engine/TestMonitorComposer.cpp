@@ -110,6 +110,7 @@ void TestMonitorComposer::eachMonitorItsOwnPicture_data()
   QTest::newRow("tiled, whole") << "tile.bmp" << int(bpTile);
   QTest::newRow("centred") << "tile.png" << int(bpCenter);
   QTest::newRow("transparent") << "alpha.png" << int(bpAutoFit);
+  QTest::newRow("blurred fill") << "wide.png" << int(bpBlurFill);
   QTest::newRow("palette") << "palette.png" << int(bpTile);
 }
 

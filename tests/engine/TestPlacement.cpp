@@ -60,6 +60,15 @@ void TestPlacement::automaticRule_data()
       << 1 << QSize(1024, 768) << QSize(1600, 1200) << bpFitHeight << QRect(0, 0, 1024, 768);
   QTest::newRow("auto-fit wide") << 1 << D << QSize(2000, 1000) << bpFitWidth
                                  << QRect(0, 192, 1280, 640);
+  // Blurred fill places the picture as Auto-fit; with nothing left to fill it is Auto-fit.
+  QTest::newRow("blurred fill portrait")
+      << 7 << D << QSize(768, 1024) << bpBlurFill << QRect(256, 0, 768, 1024);
+  QTest::newRow("blurred fill wide")
+      << 7 << D << QSize(2000, 1000) << bpBlurFill << QRect(0, 192, 1280, 640);
+  QTest::newRow("blurred fill, desktop's shape")
+      << 7 << QSize(1024, 768) << QSize(1600, 1200) << bpFitHeight << QRect(0, 0, 1024, 768);
+  QTest::newRow("blurred fill, tiny picture")
+      << 7 << D << QSize(100, 50) << bpBlurFill << QRect(0, 192, 1280, 640);
 }
 
 void TestPlacement::automaticRule()
@@ -124,7 +133,8 @@ void TestPlacement::roundHalfToEven()
 
 void TestPlacement::damagedPositionDrawsAuto()
 {
-  for (int Stored : {7, 100, 255, -1})
+  QCOMPARE(ValidPosition(7), bpBlurFill); // the last known one
+  for (int Stored : {8, 100, 255, -1})
     QCOMPARE(ValidPosition(Stored), bpAuto);
   QCOMPARE(ConcreteRule(static_cast<TBGPos>(200), 300, 300, 1280, 1024), bpTile);
 }

@@ -96,6 +96,7 @@ private slots:
   void cleanup();
   void emptyMenuState();
   void builtSubmenus();
+  void positionsFollowTheCurrentPicture_data();
   void positionsFollowTheCurrentPicture();
   void previousWalksBackThroughTheHistory();
   void currentBackgroundSubmenu();
@@ -218,18 +219,29 @@ void TestFrmMain::builtSubmenus()
   QVERIFY(Settings->RecentBGList().empty());
 }
 
+void TestFrmMain::positionsFollowTheCurrentPicture_data()
+{
+  QTest::addColumn<int>("Stored");
+  QTest::addColumn<QString>("Ticked");
+  QTest::newRow("centred") << int(bpCenter) << "Pop_Center";
+  QTest::newRow("blurred fill") << int(bpBlurFill) << "Pop_BlurFill";
+}
+
 void TestFrmMain::positionsFollowTheCurrentPicture()
 {
+  QFETCH(int, Stored);
+  QFETCH(QString, Ticked);
   Settings->SetCurBGFile("/p/a.png");
-  BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{"/P/A.PNG", bpCenter}));
+  BGList->SetBGPos(std::make_unique<TBGItem>(TBGItem{"/P/A.PNG", static_cast<TBGPos>(Stored)}));
   auto Form = NewForm();
   Form->PopPopup();
   QMenu* Positions = Form->SubMenu("Pop_BGPos");
   QVERIFY(Form->MenuItem("Pop_BGPos")->isEnabled());
   QVERIFY(Form->MenuItem("Pop_CalStyles")->isEnabled());
-  QCOMPARE(Positions->actions().size(), 7);
-  for (int I = 0; I < 7; ++I)
-    QCOMPARE(ActionAt(Positions, I)->isChecked(), I == bpCenter);
+  QCOMPARE(Positions->actions().size(), 8);
+  for (int I = 0; I < 8; ++I)
+    QCOMPARE(ActionAt(Positions, I)->isChecked(), I == Stored);
+  QCOMPARE(ActionAt(Positions, Stored)->objectName(), Ticked);
 
   ActionAt(Positions, bpTile)->trigger();
   QCOMPARE(BGList->GetBGPos("/p/a.png"), bpTile);

@@ -1,4 +1,4 @@
-// wendelo-compose PICTURE OUT.bmp --desktop WxH [--position 0..6] [--color RRGGBB]
+// wendelo-compose PICTURE OUT.bmp --desktop WxH [--position 0..7] [--color RRGGBB]
 //   [--calendar STYLE.cal --x F --y F --opacity N --text TEXT] [--date YYYY-MM-DD]
 // Composes one wallpaper exactly as the program does and prints the drawing rule and the placed
 // rectangle; on trouble prints the notice code and exits 1.
@@ -21,7 +21,7 @@ namespace {
 int Usage(const QString& Why)
 {
   std::fprintf(stderr, "wendelo-compose: %s\n", qPrintable(Why));
-  std::fprintf(stderr, "usage: wendelo-compose PICTURE OUT.bmp --desktop WxH [--position 0..6] "
+  std::fprintf(stderr, "usage: wendelo-compose PICTURE OUT.bmp --desktop WxH [--position 0..7] "
                        "[--color RRGGBB] [--calendar STYLE.cal --x F --y F --opacity N --text "
                        "TEXT] [--date YYYY-MM-DD]\n");
   return 2;
@@ -64,8 +64,8 @@ QString JobFromArguments(const QCommandLineParser& P, TComposeJob& Job)
   bool Ok = true;
   if (P.isSet("position"))
     Job.Position = P.value("position").toInt(&Ok);
-  if (!Ok || Job.Position < 0 || Job.Position > 6)
-    return "--position takes 0 to 6";
+  if (!Ok || Job.Position < 0 || Job.Position > 7)
+    return "--position takes 0 to 7";
   if (P.isSet("color"))
     Job.DeskColor = P.value("color").toUInt(&Ok, 16);
   if (!Ok || Job.DeskColor > 0xFFFFFF)

@@ -31,18 +31,17 @@ PIDS+=($APP)
 wait_for '[[ -f $PROG/$USER/bg.bmp ]]' 20 || fail "no start-up change"
 sleep 1
 
-# The tray menu: right click on the icon, then "Change Settings", the sixth item the arrow keys
-# reach, or the seventh once "Previous Background" can be chosen (a picture was shown before the
-# current one; the keys pass over it while it is greyed out): open_settings [7].
+# The tray menu: right click on the icon, then "Change Settings", the eighth item from the bottom
+# (Exit, About, Help, Screen Resolution, Calendar Style, Background Position, Now Using Folders),
+# which items added near the top do not move.
 open_settings() {
-  local w downs=()
-  for ((i = 0; i < ${1:-6}; i++)); do downs+=(Down); done
+  local w
   for w in $(xdotool search --class wendelo); do
     eval "$(xdotool getwindowgeometry --shell "$w")"
     if ((WIDTH <= 64)); then
       xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
       sleep 1
-      xdotool key --delay 100 "${downs[@]}" Return
+      xdotool key --delay 100 Up Up Up Up Up Up Up Up Return
       break
     fi
   done
@@ -65,12 +64,12 @@ wait_for 'changed_since $WORK/before-interval.bmp' 20 || fail "the interval chan
 
 # Calendar page: the first style, OK; the current background gets the calendar at once. The
 # timer is set back to start-up changes first, so only the calendar can change the picture.
-open_settings 7
+open_settings
 xdotool key --delay 150 Right Tab Down space Return
 wait_for '[[ -z $(window "Settings") ]]' 10 || fail "OK did not close the dialog"
 sleep 1
 cp "$PROG/$USER/bg.bmp" "$WORK/before-calendar.bmp"
-open_settings 7
+open_settings
 xdotool key --delay 150 Right Right Right Tab Down Return
 wait_for '[[ -z $(window "Settings") ]]' 10 || fail "OK did not close the dialog"
 wait_for 'changed_since $WORK/before-calendar.bmp' 10 || fail "the calendar style changed nothing"
@@ -79,7 +78,7 @@ xwd -root -silent | convert xwd:- "$OUT/settings-applied.png" 2>/dev/null || tru
 # Hotkeys page: the program's own clear key (Alt+F11), typed into the change key's field, is
 # recorded there instead of clearing the background; the clear key is then emptied. Once the
 # dialog is gone the keys are the program's again: Alt+F11 now changes the background.
-open_settings 7
+open_settings
 xdotool key --delay 150 Right Right Right Right Tab alt+F11 Tab space Return
 wait_for '[[ -z $(window "Settings") ]]' 10 || fail "OK did not close the dialog"
 [[ $(setting HotChangeBG) == 32890 ]] || fail "the field did not record Alt+F11: HotChangeBG is $(setting HotChangeBG)"

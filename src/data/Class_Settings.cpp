@@ -207,6 +207,9 @@ const TPropertyRule Rules[] = {
      ReadShortCut<&T::SetHotPreviousBG>},
     {"AfterChangeCommand", WriteString<&T::AfterChangeCommand>,
      ReadString<&T::SetAfterChangeCommand>},
+    {"ShuffleNoRepeat", WriteEnumUnlessDefault<&T::ShuffleNoRepeat, BooleanNames, false>,
+     ReadEnum<&T::SetShuffleNoRepeat, BooleanNames>},
+    {"ShuffleSeed", WriteIntegerUnlessZero<&T::ShuffleSeed>, ReadInteger<&T::SetShuffleSeed>},
 };
 
 const TPropertyRule* FindRule(const std::string& Name)

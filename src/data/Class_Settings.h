@@ -52,6 +52,11 @@ public:
   void SetHotClearBG(TShortCut V) { FHotClearBG = V; }
   TShortCut HotPreviousBG() const { return FHotPreviousBG; }
   void SetHotPreviousBG(TShortCut V) { FHotPreviousBG = V; }
+  // Shuffle shows every picture once before any again; the round's seed (0: none drawn yet).
+  bool ShuffleNoRepeat() const { return FShuffleNoRepeat; }
+  void SetShuffleNoRepeat(bool V) { FShuffleNoRepeat = V; }
+  uint32_t ShuffleSeed() const { return FShuffleSeed; }
+  void SetShuffleSeed(uint32_t V) { FShuffleSeed = V; }
   // A program (with its arguments) run after each change; empty: none.
   const std::string& AfterChangeCommand() const { return FAfterChangeCommand; }
   void SetAfterChangeCommand(const std::string& V) { FAfterChangeCommand = V; }
@@ -106,6 +111,8 @@ private:
   TShortCut FHotClearBG = 32890;
   TShortCut FHotPreviousBG = 0; // none until the user sets one
   std::string FAfterChangeCommand;
+  bool FShuffleNoRepeat = false;
+  uint32_t FShuffleSeed = 0;
   std::string FCurBGFile;
   std::string FAutoChangeBGFile;
   int FSkipSize = 20480;

@@ -312,6 +312,7 @@ void TFrmSettings::FormCreate()
   SpinMinChange(); // also when the minutes were already the form's value
   FUi->SpinSec->setValue(Settings->TimeInterval() % 60);
   SetRadioIndex(FUi->RdSequence, Settings->Sequence());
+  FUi->ChkNoRepeat->setChecked(Settings->ShuffleNoRepeat());
   SetRadioIndex(FUi->RdMonitors, Settings->MonitorMode());
   FUi->ChkMatchOrientation->setChecked(Settings->MatchOrientation());
 
@@ -826,6 +827,7 @@ void TFrmSettings::UpdateControls()
   SetChildrenEnabled(FUi->GpDay, Changer == chgDay);
   SetChildrenEnabled(FUi->GpTime, Changer == chgTime);
   FUi->ChkAutoExit->setEnabled(FUi->ChkAutoRun->isChecked() && FUi->ChkAutoRun->isEnabled());
+  FUi->ChkNoRepeat->setEnabled(RadioIndex(FUi->RdSequence) == sqShuffle);
 }
 
 void TFrmSettings::BitBtnHelpClick()
@@ -846,6 +848,7 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetDayInterval(SpinValue(FUi->SpinDay));
   const int Minutes = SpinValue(FUi->SpinMin); // may raise the seconds' lowest value
   Settings->SetTimeInterval(Minutes * 60 + SpinValue(FUi->SpinSec));
+  Settings->SetShuffleNoRepeat(FUi->ChkNoRepeat->isChecked());
   if (const int Sequence = RadioIndex(FUi->RdSequence); Sequence >= 0)
     Settings->SetSequence(static_cast<TBGSequence>(Sequence));
   const TMonitorMode OldMonitorMode = Settings->MonitorMode();

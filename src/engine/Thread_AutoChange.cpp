@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 // Subfolders never entered; letters A to Z in any case.
@@ -152,6 +153,8 @@ void TThdAutoChange::Complete()
 std::vector<std::string> TThdAutoChange::NextPictures() const
 {
   const bool Shuffle = Settings->Sequence() == sqShuffle;
+  if (Shuffle && Settings->ShuffleNoRepeat())
+    return NoRepeatPictures();
   const int Count = FFiles.Count();
   std::vector<int> Indexes;
   int Index = Shuffle ? RandomIndex(Count) : FFiles.IndexOfNext(Settings->AutoChangeBGFile());
@@ -165,6 +168,34 @@ std::vector<std::string> TThdAutoChange::NextPictures() const
   std::vector<std::string> Names;
   for (const int I : Indexes)
     Names.push_back(FFiles[I]);
+  return Names;
+}
+
+// The round of the shuffle without repeats that the settings hold, its seed stored (a first
+// seed drawn at random).
+TShuffleRound TThdAutoChange::CurrentRound() const
+{
+  uint32_t Seed = Settings->ShuffleSeed();
+  if (Seed == 0)
+    Seed = uint32_t(RandomIndex(INT32_MAX)) | 1U;
+  TShuffleRound Round = ShuffleRound(FFiles, Seed, Settings->AutoChangeBGFile());
+  Settings->SetShuffleSeed(Round.Seed);
+  return Round;
+}
+
+// As in order, but in the order of the round: the pictures not shown in it yet come first.
+std::vector<std::string> TThdAutoChange::NoRepeatPictures() const
+{
+  const TShuffleRound Round = CurrentRound();
+  const int Count = Round.Keyed.Count();
+  const int First = Round.Keyed.IndexOfNext(Round.After);
+  std::vector<std::string> Names;
+  for (int Step = 0; Step < Count && int(Names.size()) < std::min(Count, SkipLimit); ++Step) {
+    std::string Name = UnkeyedName(Round.Keyed[(First + Step) % Count]);
+    if (Count > 1 && !Names.empty() && SameTextAZ(Name, Settings->CurBGFile()))
+      continue;
+    Names.push_back(std::move(Name));
+  }
   return Names;
 }
 
@@ -183,11 +214,20 @@ void TThdAutoChange::CompleteEachMonitor(const std::vector<TMonitorRect>& Monito
   Rules.After = Settings->AutoChangeBGFile();
   Rules.ShapeOf = PictureShape;
   Rules.Random = RandomIndex;
-  const TMonitorChoice Choice = ChooseMonitorPictures(FFiles, Rules);
+  // Without repeats, the monitors take the next pictures of the round, as in order.
+  std::optional<TShuffleRound> Round;
+  if (Rules.Shuffle && Settings->ShuffleNoRepeat()) {
+    Round = CurrentRound();
+    Rules.Shuffle = false;
+    Rules.After = Round->After;
+    Rules.ShapeOf = [](const std::string& Keyed) { return PictureShape(UnkeyedName(Keyed)); };
+  }
+  const TExStringList& From = Round ? Round->Keyed : FFiles;
+  const TMonitorChoice Choice = ChooseMonitorPictures(From, Rules);
   std::vector<std::string> Files;
   for (const int Index : Choice.Indexes)
-    Files.push_back(FFiles[Index]);
-  Settings->SetAutoChangeBGFile(Choice.Last >= 0 ? FFiles[Choice.Last] : Files[Primary]);
+    Files.push_back(UnkeyedName(From[Index]));
+  Settings->SetAutoChangeBGFile(Choice.Last >= 0 ? UnkeyedName(From[Choice.Last]) : Files[Primary]);
   Settings->Save(); // as for one picture: stored before any picture is read
   ChangeMonitorBackgrounds(Files, Primary);
 }

@@ -5,6 +5,7 @@
 
 #include "data/Class_ExStringList.h"
 #include "data/Class_FolderList.h"
+#include "engine/ShuffleOrder.h"
 #include "platform/Class_FolderScan.h"
 #include "platform/Platform.h"
 
@@ -54,6 +55,8 @@ private:
   // A picture of its own for each monitor, in their order.
   void CompleteEachMonitor(const std::vector<TMonitorRect>& Monitors);
   std::vector<std::string> NextPictures() const;
+  TShuffleRound CurrentRound() const;
+  std::vector<std::string> NoRepeatPictures() const;
   void ThreadEnded();
 
   TExStringList FFiles;

@@ -49,6 +49,7 @@ private slots:
   void sequentialChangesApplyPicturesInOrder();
   void twoScansAtOnceGiveTwoSuccessiveChanges();
   void shuffleMayPickTheCurrentPictureAgain();
+  void shuffleWithoutRepeatsShowsEachOnceARound();
   void scanUsesTheCopiesTakenAtCreation();
   void picturesBelowTheSizeLimitAreCounted();
   void damagedPicturesArePassedOver_data();
@@ -192,6 +193,40 @@ void TestAutoChange::shuffleMayPickTheCurrentPictureAgain()
   }
   QCOMPARE(Seen, (std::set<std::string>{Tree.Path("P/a.png"), Tree.Path("P/b.png")}));
   QVERIFY(Repeats > 0);
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
+}
+
+// Every picture once a round, in an order that changes from round to round; a restart in the
+// middle of a round (the settings read back from their file) goes on with the same round.
+void TestAutoChange::shuffleWithoutRepeatsShowsEachOnceARound()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  const QStringList Names = {"P/a.png", "P/b.png", "P/c.png", "P/d.png", "P/e.png"};
+  QVERIFY(Tree.AddFiles(Names));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  Settings->SetSequence(sqShuffle);
+  Settings->SetShuffleNoRepeat(true);
+  SeedRandom(20261218);
+  std::vector<std::string> Shown;
+  for (int I = 0; I < 15; ++I) {
+    if (I == 3 || I == 7) { // a restart
+      QVERIFY(Settings->Save());
+      Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
+    }
+    RunChange();
+    Shown.push_back(Settings->CurBGFile());
+  }
+  std::set<std::string> All;
+  for (const QString& Name : Names)
+    All.insert(Tree.Path(Name));
+  for (size_t Round = 0; Round < 3; ++Round) {
+    const std::set<std::string> Seen(Shown.begin() + long(5 * Round),
+                                     Shown.begin() + long(5 * Round + 5));
+    QCOMPARE(Seen, All);
+  }
+  QVERIFY(Shown[4] != Shown[5] && Shown[9] != Shown[10]); // no repeat across a round's edge
+  QVERIFY(!std::equal(Shown.begin(), Shown.begin() + 5, Shown.begin() + 5)); // a new order
   QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
 }
 

@@ -227,6 +227,18 @@ void TestAutoChange::shuffleWithoutRepeatsShowsEachOnceARound()
   }
   QVERIFY(Shown[4] != Shown[5] && Shown[9] != Shown[10]); // no repeat across a round's edge
   QVERIFY(!std::equal(Shown.begin(), Shown.begin() + 5, Shown.begin() + 5)); // a new order
+
+  // A picture on each monitor: the monitors take the round's next pictures, none twice.
+  Shared.Fake->FakeDesktop->Size = {2560, 1024};
+  Shared.Fake->FakeDesktop->MonitorRects = {{0, 0, 1280, 1024, true}, {1280, 0, 1280, 1024, false}};
+  Settings->SetMonitorMode(mmEach);
+  Settings->SetMatchOrientation(false);
+  std::set<std::string> OnMonitors;
+  for (int I = 0; I < 2; ++I) {
+    RunChange();
+    OnMonitors.insert(Settings->MonitorBGFiles().begin(), Settings->MonitorBGFiles().end());
+  }
+  QCOMPARE(OnMonitors.size(), size_t(4));
   QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
 }
 

@@ -14,7 +14,7 @@ TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf
   mate-desktop-common xfconf libxfconf-0-3 trayer mingw-w64 imagemagick desktop-file-utils appstream
   openbox sway swaybg grim nodejs dunst webp libheif-examples libjxl-tools
   haskell-gtk-sni-tray-utils haskell-status-notifier-item-utils xserver-xorg-core xserver-xorg-video-dummy
-  pcmanfm-qt xfdesktop4 gnome-flashback gnome-settings-daemon-common plasma-desktop procps)
+  pcmanfm-qt xfdesktop4 gnome-flashback gnome-settings-daemon-common plasma-desktop procps man-db)
 # What ./run.sh --virtual needs: a virtual display, a window manager, a tray host, a screenshot.
 VIRTUAL_PKGS=(xvfb openbox trayer xdotool x11-apps x11-utils imagemagick)
 # What bench/run-all.sh needs beside the build: the peers it is measured against and its probes.

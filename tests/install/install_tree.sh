@@ -25,6 +25,7 @@ fail() {
   exit 1
 }
 . "$(dirname "$0")/../../scripts/wait-for.sh"
+. "$(dirname "$0")/../shell/same-pixels.sh"
 
 if [[ $1 == --installed ]]; then
   P=$2
@@ -114,9 +115,7 @@ wait_for '[[ -s $DATA/bg.bmp ]]' 30 || fail "installed program made no wallpaper
 # root shows bg.bmp, pixel for pixel.
 root_shows_bg() {
   xwd -root -silent -out "$WORK/root.xwd" &&
-    convert "$WORK/root.xwd" -crop 1024x700+0+68 +repage -depth 8 "rgb:$WORK/root.rgb" 2>/dev/null &&
-    convert "$DATA/bg.bmp" -crop 1024x700+0+68 +repage -depth 8 "rgb:$WORK/bg.rgb" 2>/dev/null &&
-    cmp -s "$WORK/root.rgb" "$WORK/bg.rgb"
+    same_pixels "$WORK/root.xwd" 1024x700+0+68 "$DATA/bg.bmp" 1024x700+0+68
 }
 wait_for root_shows_bg 20 || fail "the root window does not show the installed program's wallpaper"
 # The actions run the program found on the search path, as the entry's Exec does; the change one,

@@ -69,13 +69,7 @@ if [[ ${XSERVER:-} == dummy ]]; then
   xrandr --newmode 1080x1920 60 1080 1100 1120 1140 1920 1921 1922 1923
   for m in 1080x1920 1280x1024 1920x1080; do xrandr --addmode DUMMY1 "$m"; done
 fi
-# same_pixels A GEOMETRY_A B GEOMETRY_B: the parts WxH+X+Y of two pictures hold the same pixels.
-# Raw RGB compared byte for byte: PNG files and ImageMagick's compare cost seconds a check at 4K.
-same_pixels() {
-  convert "$1" -crop "$2" +repage -depth 8 "rgb:$WORK/same-a.rgb" 2>/dev/null &&
-    convert "$3" -crop "$4" +repage -depth 8 "rgb:$WORK/same-b.rgb" 2>/dev/null &&
-    cmp -s "$WORK/same-a.rgb" "$WORK/same-b.rgb"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/same-pixels.sh"
 # two_monitors W1xH1 W2xH2: DUMMY0 (primary) at the left, DUMMY1 beside it, tops aligned.
 two_monitors() {
   xrandr --output DUMMY0 --mode "$1" --pos 0x0 --primary --output DUMMY1 --mode "$2" --pos "${1%x*}x0"

@@ -1,4 +1,5 @@
-// The tagged-record list files (pictures with their positions, folders with their flags): any
+// The tagged-record list files (pictures with their positions, folders with their flags,
+// pictures never shown): any
 // file loads without harm, and a saved list reads back record for record, but for the records
 // whose names the format cannot hold, which are left out of the file.
 
@@ -6,8 +7,12 @@
 #include "data/Class_BGList.h"
 #include "data/Class_ExList.h"
 #include "data/Class_FolderList.h"
+#include "data/Class_NeverList.h"
+#include "data/TextUtil.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 // Again holds List's records in order, some perhaps left out; and what the program wrote once
@@ -50,6 +55,19 @@ void FuzzFolderList(const std::string& Path)
   TFolderList Again(Path);
   CheckReadBack(List, Again, Path);
 }
+
+// Besides the read-back: every name is listed once and found, in any A-Z case.
+void FuzzNeverList(const std::string& Path)
+{
+  TNeverList List(Path);
+  const std::vector<std::string> Folded = List.FoldedNames();
+  FUZZ_CHECK(std::adjacent_find(Folded.begin(), Folded.end()) == Folded.end());
+  for (int I = 0; I < List.Count(); ++I)
+    FUZZ_CHECK(List.IndexOf(LowerAZ(List.Items(I))) == I);
+  List.Save();
+  TNeverList Again(Path);
+  CheckReadBack(List, Again, Path);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -57,10 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
   const std::string Path = InputFile(Data, Size, "lst");
   FuzzBGList(Path);
   FuzzFolderList(InputFile(Data, Size, "lst"));
+  FuzzNeverList(InputFile(Data, Size, "lst"));
 
   // The tag helpers on the input as one line, with tags that occur in it.
   const std::string Line(reinterpret_cast<const char*>(Data), Size);
-  for (const char* Tag : {"f", "p", "fd", "sub", "use", ""}) {
+  for (const char* Tag : {"f", "p", "fd", "fn", "sub", "use", ""}) {
     const std::string Value = TExList::ReadTag(Line, Tag);
     FUZZ_CHECK(Value.size() <= Line.size());
     (void)TExList::ReadIntTag(Line, Tag);

@@ -95,6 +95,9 @@ void TagListSeeds()
   Write("taglists", "folders.lst",
         "<fd>/home/ann/Pictures/</fd><sub>1</sub><use>1</use>\r\n<fd>/</fd><sub>0</sub>"
         "<use>0</use>\n<fd>/srv/x</fd><sub>+1</sub><use>1</use>\r");
+  Write("taglists", "never.lst",
+        "<fn>/home/ann/lake.jpg</fn>\r\n<fn>/HOME/ann/LAKE.jpg</fn>\r\n<fn></fn>\n"
+        "<fn>/tmp/a b.png</fn><pos>3</pos>\r\n");
 }
 
 void ProfileSeeds(const QString& SourceDir)

@@ -4,6 +4,7 @@
 
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
+#include "data/Class_NeverList.h"
 #include "data/Class_Settings.h"
 #include "lang/Class_MultiLan.h"
 #include "platform/Class_AtomicFile.h"
@@ -27,6 +28,7 @@ std::string ShareDir;
 std::unique_ptr<TSettings> Settings;
 std::unique_ptr<TFolderList> FolderList;
 std::unique_ptr<TBGList> BGList;
+std::unique_ptr<TNeverList> NeverList;
 std::unique_ptr<TMultiLan> MultiLan;
 
 namespace {
@@ -159,6 +161,7 @@ void InitSharedState()
   Settings = std::make_unique<TSettings>(DataDir + "settings.cfg");
   FolderList = std::make_unique<TFolderList>(DataDir + "folderlist.cfg");
   BGList = std::make_unique<TBGList>(DataDir + "bglist.cfg");
+  NeverList = std::make_unique<TNeverList>(DataDir + "neverlist.cfg");
   MultiLan = std::make_unique<TMultiLan>();
   AddProgramMacros(*MultiLan);
   // The first start speaks the system's language, if a file for it is shipped.
@@ -178,6 +181,8 @@ void SaveSharedState(int Files)
     FolderList->Save();
   if ((Files & sfBGList) != 0 && BGList)
     BGList->Save();
+  if ((Files & sfNeverList) != 0 && NeverList)
+    NeverList->Save();
 }
 
 void DoneSharedState(bool Save)
@@ -186,12 +191,14 @@ void DoneSharedState(bool Save)
     SaveSharedState(sfAll);
   Settings.reset();
   for (TExList* List :
-       {static_cast<TExList*>(FolderList.get()), static_cast<TExList*>(BGList.get())}) {
+       {static_cast<TExList*>(FolderList.get()), static_cast<TExList*>(BGList.get()),
+        static_cast<TExList*>(NeverList.get())}) {
     if (List)
       List->ClearRecords();
   }
   FolderList.reset();
   BGList.reset();
+  NeverList.reset();
   MultiLan.reset();
   AppDir.clear();
   DataDir.clear();

@@ -14,6 +14,7 @@
 
 class QImage;
 class TBGList;
+class TNeverList;
 class TFolderList;
 class TMultiLan;
 class TSettings;
@@ -35,6 +36,7 @@ extern std::string ShareDir;
 extern std::unique_ptr<TSettings> Settings;
 extern std::unique_ptr<TFolderList> FolderList;
 extern std::unique_ptr<TBGList> BGList;
+extern std::unique_ptr<TNeverList> NeverList; // pictures no scan picks
 extern std::unique_ptr<TMultiLan> MultiLan;
 
 // The name of the account the program runs under (from the platform's account service) followed
@@ -67,7 +69,7 @@ void InitSharedState();
 void DoneSharedState(bool Save = true);
 // Writes the named files of the shared state now (each atomically), so that what the user has
 // applied survives a crash or a kill; the exit save still follows.
-enum TSharedFile { sfSettings = 1, sfFolderList = 2, sfBGList = 4, sfAll = 7 };
+enum TSharedFile { sfSettings = 1, sfFolderList = 2, sfBGList = 4, sfNeverList = 8, sfAll = 15 };
 void SaveSharedState(int Files = sfAll);
 
 // --- Shared file and shell routines ---------------------------------------------------------

@@ -210,6 +210,8 @@ const TPropertyRule Rules[] = {
     {"ShuffleNoRepeat", WriteEnumUnlessDefault<&T::ShuffleNoRepeat, BooleanNames, false>,
      ReadEnum<&T::SetShuffleNoRepeat, BooleanNames>},
     {"ShuffleSeed", WriteIntegerUnlessZero<&T::ShuffleSeed>, ReadInteger<&T::SetShuffleSeed>},
+    {"SetLockScreen", WriteEnumUnlessDefault<&T::SetLockScreen, BooleanNames, false>,
+     ReadEnum<&T::SetSetLockScreen, BooleanNames>},
 };
 
 const TPropertyRule* FindRule(const std::string& Name)

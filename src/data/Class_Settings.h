@@ -57,6 +57,9 @@ public:
   void SetShuffleNoRepeat(bool V) { FShuffleNoRepeat = V; }
   uint32_t ShuffleSeed() const { return FShuffleSeed; }
   void SetShuffleSeed(uint32_t V) { FShuffleSeed = V; }
+  // The picture on the lock screen too, where the desktop lets it be set.
+  bool SetLockScreen() const { return FSetLockScreen; }
+  void SetSetLockScreen(bool V) { FSetLockScreen = V; }
   // A program (with its arguments) run after each change; empty: none.
   const std::string& AfterChangeCommand() const { return FAfterChangeCommand; }
   void SetAfterChangeCommand(const std::string& V) { FAfterChangeCommand = V; }
@@ -113,6 +116,7 @@ private:
   std::string FAfterChangeCommand;
   bool FShuffleNoRepeat = false;
   uint32_t FShuffleSeed = 0;
+  bool FSetLockScreen = false;
   std::string FCurBGFile;
   std::string FAutoChangeBGFile;
   int FSkipSize = 20480;

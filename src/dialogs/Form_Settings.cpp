@@ -10,6 +10,7 @@
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "dialogs/Class_HotKeyEdit.h"
+#include "dialogs/Class_NeverShownEdit.h"
 #include "dialogs/DialogSize.h"
 #include "dialogs/Form_CalPos.h"
 #include "dialogs/Form_Folder.h"
@@ -19,6 +20,7 @@
 #include "engine/AfterChange.h"
 #include "lang/Class_MultiLan.h"
 #include "lang/StringRes.h"
+#include "platform/Platform.h"
 #include "shell/Class_ImageList.h"
 #include "ui/Class_IdleUpdater.h"
 #include "ui/CommonUi.h"
@@ -280,6 +282,8 @@ TFrmSettings::~TFrmSettings()
 
 void TFrmSettings::FormCreate()
 {
+  // Before the first layout, which must see the list at its fixed height.
+  FNeverShown = new TNeverShownEdit(FUi->LstNeverShown, FUi->BtnShowAgain, this);
   TFrmSettings::Retranslate(); // this class's own: no virtual call while constructing
   FAskOnClose = true;
   FIdleAction = AttachIdleUpdater(this, [this] { UpdateControls(); });
@@ -315,6 +319,7 @@ void TFrmSettings::FormCreate()
   FUi->ChkNoRepeat->setChecked(Settings->ShuffleNoRepeat());
   SetRadioIndex(FUi->RdMonitors, Settings->MonitorMode());
   FUi->ChkMatchOrientation->setChecked(Settings->MatchOrientation());
+  ShowLockScreenOption();
 
   FUi->EdtFavBG->setText(Qt8(Settings->FavBG()));
   UpdateFavPreview();
@@ -410,7 +415,8 @@ QString TFrmSettings::ControlState() const
 
 bool TFrmSettings::HasUnappliedEdits() const
 {
-  return ControlState() != FAppliedState || !FWorkFolders->SameRecords(*FBaseFolders);
+  return ControlState() != FAppliedState || !FWorkFolders->SameRecords(*FBaseFolders) ||
+         FNeverShown->HasEdits();
 }
 
 void TFrmSettings::ShowPage(int Page)
@@ -613,6 +619,17 @@ void TFrmSettings::BtnOpenFolderClick()
 }
 
 // --- Options page -----------------------------------------------------------------------------
+
+// Where the desktop's lock screen has no picture to set, the box is off and says why; the
+// setting itself is kept for a desktop that has one.
+void TFrmSettings::ShowLockScreenOption()
+{
+  const bool Possible =
+      PlatformInstalled() && Platform().Wallpaper && Platform().Wallpaper->HasLockScreenPicture();
+  FUi->ChkLockScreen->setEnabled(Possible);
+  FUi->ChkLockScreen->setChecked(Possible && Settings->SetLockScreen());
+  FUi->LblLockScreen->setVisible(!Possible);
+}
 
 void TFrmSettings::SpinMinChange()
 {
@@ -856,6 +873,8 @@ void TFrmSettings::BitBtnApplyClick()
     Settings->SetMonitorMode(static_cast<TMonitorMode>(Monitors));
   const bool MonitorModeChanged = Settings->MonitorMode() != OldMonitorMode;
   Settings->SetMatchOrientation(FUi->ChkMatchOrientation->isChecked());
+  if (FUi->ChkLockScreen->isEnabled())
+    Settings->SetSetLockScreen(FUi->ChkLockScreen->isChecked());
   Settings->SetFavBG(Std(FUi->EdtFavBG->text()));
   if (const int Position = FUi->CmbBGPos->currentIndex(); Position >= 0) {
     auto Item = std::make_unique<TBGItem>();
@@ -895,6 +914,8 @@ void TFrmSettings::BitBtnApplyClick()
   Settings->SetLanguage(FUi->CmbLanguage->currentIndex() >= 0
                             ? Std(FUi->CmbLanguage->currentData().toString())
                             : Std(FSavedLanguage));
+
+  FNeverShown->Apply();
 
   // Applied is kept: on disk at once, whatever ends the program later.
   SaveSharedState(sfAll);
@@ -959,8 +980,10 @@ bool TFrmSettings::FormKeyDown(const QKeyEvent* Event)
 
 bool TFrmSettings::event(QEvent* Event)
 {
-  if (Event->type() == QEvent::WindowActivate && FWorkFolders)
+  if (Event->type() == QEvent::WindowActivate && FWorkFolders) {
     FollowFolderList(); // the user comes back, maybe from the tray menu
+    FNeverShown->Fill();
+  }
   return TTopForm::event(Event);
 }
 

@@ -15,6 +15,7 @@ class QLabel;
 class QStandardItemModel;
 class TCalendar;
 class TFolderList;
+class TNeverShownEdit;
 class TIdleUpdater;
 
 namespace Ui {
@@ -94,6 +95,7 @@ private:
   void RepaintList();
   int SelectedRow() const;
   void ShowNoCalPreview(bool Message, const std::string& Path);
+  void ShowLockScreenOption();
   void DrawCalPreview();
   QString ControlState() const;
   // Something was changed and not applied (a control, the working folders or calendar place).
@@ -110,6 +112,7 @@ private:
   bool FAskOnClose = false;
 
   QStandardItemModel* FListModel = nullptr; // owned by the form
+  TNeverShownEdit* FNeverShown = nullptr;   // owned by the form
   QLabel* FImage17 = nullptr;               // the note's icon, owned by the note
   QString FSavedLanguage;                   // shown while the saved language has no file
   QString FSavedCalStyle;                   // the same for the saved calendar style

@@ -1,5 +1,7 @@
 #include "engine/Class_Desk.h"
 
+#include "core/Common.h"
+#include "data/Class_Settings.h"
 #include "platform/Platform.h"
 
 void TDesk::ApplyWallpaper(const std::string& FileName, int Style)
@@ -11,5 +13,6 @@ std::function<void()> TDesk::PrepareWallpaper(const std::string& FileName, int S
 {
   if (!PlatformInstalled() || !Platform().Wallpaper)
     return [] { throw EPlatformError("no wallpaper service"); };
+  Platform().Wallpaper->SetAlsoLockScreen(Settings && Settings->SetLockScreen());
   return Platform().Wallpaper->PrepareWallpaper(FileName, Style);
 }

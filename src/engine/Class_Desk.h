@@ -9,6 +9,7 @@ class TDesk {
 public:
   // Style: 0 centre, 1 tile, 2 stretch. Raises on failure.
   void ApplyWallpaper(const std::string& FileName, int Style);
-  // The same call prepared on the main thread, to be made on any thread (it raises there).
+  // The same call prepared on the main thread, to be made on any thread (it raises there). The
+  // lock screen takes the picture too when the settings ask for it.
   std::function<void()> PrepareWallpaper(const std::string& FileName, int Style);
 };

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "data/Class_NeverList.h"
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "engine/ChangeBG.h"
@@ -21,8 +22,9 @@ constexpr const char* SkippedFolders[] = {"recycled", "recycler", "system volume
 TThdAutoChange* TThdAutoChange::Create()
 {
   const TFolderList NoFolders;
-  auto Thread = std::make_unique<TThdAutoChange>(FolderList ? *FolderList : NoFolders,
-                                                 Settings ? Settings->SkipSize() : 0);
+  auto Thread = std::make_unique<TThdAutoChange>(
+      FolderList ? *FolderList : NoFolders, Settings ? Settings->SkipSize() : 0,
+      NeverList ? NeverList->FoldedNames() : std::vector<std::string>());
   connect(Thread.get(), &QThread::finished, Thread.get(), &TThdAutoChange::ThreadEnded);
   Thread->FStarted = true;
   Thread->start();
@@ -40,7 +42,9 @@ void TThdAutoChange::WaitFor(const QPointer<TThdAutoChange>& Thread)
   Loop.exec();
 }
 
-TThdAutoChange::TThdAutoChange(const TFolderList& Source, int SkipSize) : FSkipSize(SkipSize)
+TThdAutoChange::TThdAutoChange(const TFolderList& Source, int SkipSize,
+                               std::vector<std::string> NeverNames)
+    : FSkipSize(SkipSize), FNeverNames(std::move(NeverNames))
 {
   FFolders.Assign(Source);
 }
@@ -69,12 +73,22 @@ void TThdAutoChange::Execute()
       if (Item.InUse)
         ScanFolder(Item.Folder, Item.SubFolders);
     }
+    LeaveOutNeverShown();
     FFiles.AddMany(std::move(FFound));
   } catch (const std::exception&) {
     // Memory ran out: the completion step works with what was collected.
   }
   FFound.clear();
   FFound.shrink_to_fit();
+}
+
+void TThdAutoChange::LeaveOutNeverShown()
+{
+  if (FNeverNames.empty())
+    return;
+  std::erase_if(FFound, [this](const std::string& Picture) {
+    return std::binary_search(FNeverNames.begin(), FNeverNames.end(), LowerAZ(Picture));
+  });
 }
 
 void TThdAutoChange::ScanFolder(const std::string& Path, bool SubFolders)

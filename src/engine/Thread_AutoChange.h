@@ -28,8 +28,9 @@ public:
   // Returns at once when the object is already gone or was never started by Create.
   static void WaitFor(const QPointer<TThdAutoChange>& Thread);
 
-  // A scan that is not started: Execute may be called directly (tests, tools).
-  TThdAutoChange(const TFolderList& Source, int SkipSize);
+  // A scan that is not started: Execute may be called directly (tests, tools). NeverNames
+  // (sorted, A-Z folded) are left out of what it finds.
+  TThdAutoChange(const TFolderList& Source, int SkipSize, std::vector<std::string> NeverNames = {});
   ~TThdAutoChange() override;
 
   // The scan itself, normally run on the thread.
@@ -50,6 +51,7 @@ protected:
 private:
   bool AcceptFileName(std::string_view Name) const override;
   void ScanFolder(const std::string& Path, bool SubFolders);
+  void LeaveOutNeverShown();
   void ScanFinished();
   void Complete();
   // A picture of its own for each monitor, in their order.
@@ -62,6 +64,7 @@ private:
   TExStringList FFiles;
   std::vector<std::string> FFound; // gathered unsorted during the walk, sorted once at its end
   int FSkipSize;
+  std::vector<std::string> FNeverNames;
   // Pictures passed over for being smaller than FSkipSize; counted by the walk's threads.
   mutable std::atomic<int> FTooSmall{0};
   TFolderList FFolders;

@@ -54,8 +54,8 @@
   X(S_SELECT_FOLDER, "-")                                                                          \
   X(S_CHOOSE_FAVBG, "-")                                                                           \
   X(S_BG_FILTER, "-")                                                                              \
-  X(S_CHOOSE_PROGRAM, "-")                                                                              \
-  X(S_PROGRAM_FILTER, "-")                                                                              \
+  X(S_CHOOSE_PROGRAM, "-")                                                                         \
+  X(S_PROGRAM_FILTER, "-")                                                                         \
   X(S_INFO_ABOUT_CAL, "ssss")                                                                      \
   X(S_INFO_STATS, "sif")                                                                           \
   X(S_ERROR_INVALID_FAVBG, "s")                                                                    \
@@ -65,6 +65,7 @@
   X(S_ERROR_FOLDER_CHARS, "s")                                                                     \
   X(S_QUERY_AUTO_RUN, "")                                                                          \
   X(S_QUERY_REMOVE_FOLDER, "s")                                                                    \
+  X(S_QUERY_NEVER_SHOW, "s")                                                                       \
   X(S_QUERY_SAVE_CHANGES, "")                                                                      \
   X(S_QUERY_CLOSE_SETUP, "")                                                                       \
   X(S_QUERY_NO_FOLDER, "")                                                                         \

@@ -52,6 +52,10 @@ public:
   // True when the wallpaper the program set last is gone (a new X session shows a plain root
   // window) and is to be shown again at start. Desktops that keep their own setting: false.
   virtual bool WallpaperLost() { return false; }
+  // Whether this desktop's lock screen has a picture of its own that the wallpaper calls can set
+  // as well; and whether the calls prepared from now on set it (off until asked).
+  virtual bool HasLockScreenPicture() { return false; }
+  virtual void SetAlsoLockScreen(bool /*On*/) {}
 };
 
 struct TDeskSize {

@@ -6,7 +6,9 @@
 #include "core/ProgramEnd.h"
 #include "core/ShellOpen.h"
 #include "data/Class_BGList.h"
+#include "data/Class_NeverList.h"
 #include "data/Class_Settings.h"
+#include "data/TextUtil.h"
 #include "dialogs/Form_About.h"
 #include "dialogs/Form_Help.h"
 #include "dialogs/Form_Settings.h"
@@ -136,6 +138,7 @@ void TFrmMain::ConnectMenu()
       {FUi->Pop_OpenPicture, &TFrmMain::Pop_OpenPictureClick},
       {FUi->Pop_ShowInFolder, &TFrmMain::Pop_ShowInFolderClick},
       {FUi->Pop_SetFavorite, &TFrmMain::Pop_SetFavoriteClick},
+      {FUi->Pop_NeverShow, &TFrmMain::Pop_NeverShowClick},
       {FUi->Pop_Settings, &TFrmMain::OpenSettings},
       {FUi->Pop_AddRemoveFolders, &TFrmMain::OpenSettings},
       {FUi->Pop_UserManual, &TFrmMain::Pop_UserManualClick},
@@ -436,6 +439,22 @@ void TFrmMain::Pop_SetFavoriteClick()
     return;
   Settings->SetFavBG(Settings->CurBGFile());
   SaveSharedState(sfSettings);
+}
+
+// Left out of every later scan; the history forgets it too, so that Previous Background does
+// not bring it back. Then the next picture, unless another came while the question was open.
+void TFrmMain::Pop_NeverShowClick()
+{
+  const std::string Picture = Settings->CurBGFile();
+  if (Picture.empty() || !AskYesNo(S_QUERY_NEVER_SHOW(), {Picture}, true))
+    return;
+  NeverList->Add(Picture);
+  std::vector<std::string> Recent = Settings->RecentBGList();
+  std::erase_if(Recent, [&Picture](const std::string& Name) { return SameTextAZ(Name, Picture); });
+  Settings->SetRecentBGList(Recent);
+  SaveSharedState(sfSettings | sfNeverList);
+  if (SameTextAZ(Settings->CurBGFile(), Picture))
+    Pop_ChangeBGClick();
 }
 
 // The dialogs are not part of the program yet; their menu items open nothing.

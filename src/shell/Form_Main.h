@@ -77,6 +77,7 @@ public slots:
   void Pop_OpenPictureClick();
   void Pop_ShowInFolderClick();
   void Pop_SetFavoriteClick();
+  void Pop_NeverShowClick();
   void OpenSettings();
   void Pop_UserManualClick();
   void Pop_SetupClick();

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
+#include "data/Class_NeverList.h"
 #include "data/Class_Settings.h"
 #include "lang/Class_MultiLan.h"
 
@@ -13,9 +14,12 @@ TSharedObjects::TSharedObjects(const TSharedParts& Parts) : Folders(Parts.AppSub
   if (Parts.FolderList)
     FolderList = Parts.ListFiles ? std::make_unique<TFolderList>(DataDir + "folderlist.cfg")
                                  : std::make_unique<TFolderList>();
-  if (Parts.BGList)
+  if (Parts.BGList) {
     BGList = Parts.ListFiles ? std::make_unique<TBGList>(DataDir + "bglist.cfg")
                              : std::make_unique<TBGList>();
+    NeverList = Parts.ListFiles ? std::make_unique<TNeverList>(DataDir + "neverlist.cfg")
+                                : std::make_unique<TNeverList>();
+  }
   if (Parts.MultiLan) {
     MultiLan = std::make_unique<TMultiLan>();
     AddProgramMacros(*MultiLan);
@@ -34,6 +38,7 @@ TSharedObjects::~TSharedObjects()
   SetMainForm(nullptr);
   MultiLan.reset();
   BGList.reset();
+  NeverList.reset();
   FolderList.reset();
   Settings.reset();
 }

@@ -297,7 +297,8 @@ void TestSettingsWriter::failedSave()
   QCOMPARE(ReadBytes(File), DefaultHead + DefaultCal + DefaultTail);
 }
 
-// The monitor properties and the fourth hot key came after the design's: left out at their
+// The monitor properties, the fourth hot key, the command after a change, shuffle without
+// repeats and the lock screen came after the design's: left out at their
 // defaults, written after every other property otherwise (a reader that stops at an unknown name
 // keeps all the others), and read back.
 void TestSettingsWriter::monitorPropertiesLast()
@@ -305,11 +306,16 @@ void TestSettingsWriter::monitorPropertiesLast()
   TSettings S("");
   S.SetAutoExit(true);
   QVERIFY(!Bytes(S.SaveToText()).contains("Monitor"));
-  QVERIFY(!Bytes(S.SaveToText()).contains("HotPreviousBG"));
+  for (const char* Name : {"HotPreviousBG", "AfterChange", "Shuffle", "LockScreen"})
+    QVERIFY(!Bytes(S.SaveToText()).contains(Name));
   S.SetMonitorMode(mmEach);
   S.SetMatchOrientation(false);
   S.SetMonitorBGFiles({"/p/left.jpg", "/p/right.png"});
   S.SetHotPreviousBG(0x8078);
+  S.SetAfterChangeCommand("wal -i %f");
+  S.SetShuffleNoRepeat(true);
+  S.SetShuffleSeed(77);
+  S.SetSetLockScreen(true);
   const QByteArray Text = Bytes(S.SaveToText());
   QVERIFY(Text.endsWith("  AutoExit = True\r\n"
                         "  MonitorMode = mmEach\r\n"
@@ -318,6 +324,10 @@ void TestSettingsWriter::monitorPropertiesLast()
                         "    '/p/left.jpg'\r\n"
                         "    '/p/right.png')\r\n"
                         "  HotPreviousBG = 32888\r\n"
+                        "  AfterChangeCommand = 'wal -i %f'\r\n"
+                        "  ShuffleNoRepeat = True\r\n"
+                        "  ShuffleSeed = 77\r\n"
+                        "  SetLockScreen = True\r\n"
                         "end\r\n"));
   TSettings Back("");
   Back.LoadFromText(Text.toStdString());
@@ -326,6 +336,9 @@ void TestSettingsWriter::monitorPropertiesLast()
   QCOMPARE(Back.MonitorBGFiles(), (std::vector<std::string>{"/p/left.jpg", "/p/right.png"}));
   QVERIFY(Back.AutoExit());
   QCOMPARE(Back.HotPreviousBG(), TShortCut(0x8078));
+  QCOMPARE(Back.AfterChangeCommand(), std::string("wal -i %f"));
+  QVERIFY(Back.ShuffleNoRepeat() && Back.SetLockScreen());
+  QCOMPARE(Back.ShuffleSeed(), uint32_t(77));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsWriter)

@@ -6,6 +6,7 @@
 #include "core/Common.h"
 #include "core/ProductLinks.h"
 #include "core/ShellOpen.h"
+#include "data/Class_NeverList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
 #include "dialogs/Form_CalPos.h"
@@ -135,6 +136,9 @@ private slots:
     AppDir = ShareDir = qEnvironmentVariable("WENDELO_SOURCE_DIR").toStdString() + "/";
     SwitchLanguage(Language.toStdString());
     Settings->SetCalStyle("Light Leaf"); // the calendar page with its preview
+    for (const char* Picture : {"/home/ann/Pictures/Holiday 2025/IMG_0412.jpg",
+                                "/home/ann/Pictures/Wallpapers/neon city.png"})
+      NeverList->Add(Picture);
 
     std::unique_ptr<QWidget> Form = Dialogs[Dialog].Make();
     Form->show();

@@ -12,6 +12,7 @@
 #include "core/ShellOpen.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
+#include "data/Class_NeverList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Class_HotKeyEdit.h"
 #include "dialogs/Form_About.h"
@@ -31,6 +32,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -861,6 +863,78 @@ private slots:
     QVERIFY(!Form->WorkFolders().Items(1).InUse);
     Child<QPushButton>(Form.get(), "BitBtnOK")->click();
     QCOMPARE(Records(*FolderList), (QStringList{"/pics/a-", "/pics/b-", "/pics/w+"}));
+  }
+
+  // Show Again takes the selected pictures off the list in the dialog, and out of the never
+  // list (on disk too) only when applied; a picture left out from the tray menu meanwhile
+  // appears when the user comes back, and stays.
+  void showAgainTakesPicturesOffTheNeverList()
+  {
+    for (const char* Name : {"/p/a.png", "/p/b b.png", "/p/c.png"})
+      NeverList->Add(Name);
+    NeverList->Save();
+    auto Form = NewForm();
+    auto* List = Child<QListWidget>(Form.get(), "LstNeverShown");
+    auto* ShowAgain = Child<QPushButton>(Form.get(), "BtnShowAgain");
+    QCOMPARE(List->count(), 3);
+    QVERIFY(!ShowAgain->isEnabled());
+    List->item(0)->setSelected(true);
+    List->item(2)->setSelected(true);
+    QVERIFY(ShowAgain->isEnabled());
+    ShowAgain->click();
+    QCOMPARE(List->count(), 1);
+    QCOMPARE(List->item(0)->text(), QStringLiteral("/p/b b.png"));
+    QCOMPARE(NeverList->Count(), 3);
+
+    NeverList->Add("/p/d.png");
+    QEvent Activate(QEvent::WindowActivate);
+    QApplication::sendEvent(Form.get(), &Activate);
+    QCOMPARE(List->count(), 2);
+    Child<QPushButton>(Form.get(), "BitBtnOK")->click();
+    QCOMPARE(Queries(), 0);
+    const TNeverList OnDisk(DataDir + "neverlist.cfg");
+    QCOMPARE(OnDisk.Count(), 2);
+    QCOMPARE(OnDisk.Items(0), std::string("/p/b b.png"));
+    QCOMPARE(OnDisk.Items(1), std::string("/p/d.png"));
+  }
+
+  // Closing with a picture marked to show again asks, as any other edit does.
+  void showAgainNotAppliedIsAnEdit()
+  {
+    NeverList->Add("/p/a.png");
+    auto Form = NewForm();
+    auto* List = Child<QListWidget>(Form.get(), "LstNeverShown");
+    List->item(0)->setSelected(true);
+    Child<QPushButton>(Form.get(), "BtnShowAgain")->click();
+    Form->close();
+    QCOMPARE(Queries(), 1);
+    QCOMPARE(NeverList->Count(), 1);
+  }
+
+  // The lock-screen box follows what the desktop offers: off, with the reason, where it has no
+  // picture of its own (the setting kept for a desktop that has one), applied where it has.
+  void lockScreenOptionFollowsTheDesktop()
+  {
+    Settings->SetSetLockScreen(true);
+    FShared->Fake->FakeWallpaper->LockScreenPicture = false;
+    {
+      auto Form = NewForm();
+      Child<QTabWidget>(Form.get(), "PgCtrl")->setCurrentIndex(1);
+      const auto* Box = Child<QCheckBox>(Form.get(), "ChkLockScreen");
+      QVERIFY(!Box->isEnabled() && !Box->isChecked());
+      QVERIFY(Child<QLabel>(Form.get(), "LblLockScreen")->isVisible());
+      Child<QPushButton>(Form.get(), "BitBtnOK")->click();
+      QVERIFY(Settings->SetLockScreen());
+    }
+    FShared->Fake->FakeWallpaper->LockScreenPicture = true;
+    auto Form = NewForm();
+    Child<QTabWidget>(Form.get(), "PgCtrl")->setCurrentIndex(1);
+    auto* Box = Child<QCheckBox>(Form.get(), "ChkLockScreen");
+    QVERIFY(Box->isEnabled() && Box->isChecked());
+    QVERIFY(!Child<QLabel>(Form.get(), "LblLockScreen")->isVisible());
+    Box->setChecked(false);
+    Child<QPushButton>(Form.get(), "BitBtnOK")->click();
+    QVERIFY(!TSettings(DataDir + "settings.cfg").SetLockScreen());
   }
 
   // The program's ending closes the dialog without its question and drops what was not applied.

@@ -82,6 +82,7 @@ private slots:
   void depthFollowsThePicture_data();
   void depthFollowsThePicture();
   void storedPositionIsUsed();
+  void lockScreenFollowsTheSetting();
   void reducedJpegMatchesFullDecoding();
   void streamedPngMatchesWholeDecoding();
   void streamedTransparentPngMatchesWholeDecoding();
@@ -276,6 +277,18 @@ void TestChangeBackground::depthFollowsThePicture()
   QCOMPARE(Decoded(Bg).size(), QSize(64, 48));
   if (Name == "p.png" && Bits == 32) // wholly transparent: the desktop colour shows through
     QCOMPARE(Decoded(Bg).pixel(32, 24), qRgb(0x10, 0x20, 0x30));
+}
+
+// The lock screen takes the picture with the change when the settings ask for it.
+void TestChangeBackground::lockScreenFollowsTheSetting()
+{
+  Fake->FakeWallpaper->LockScreenPicture = true;
+  for (const bool On : {true, false}) {
+    Settings->SetSetLockScreen(On);
+    ChangeBackground(Pic("good.png").toStdString());
+    QVERIFY(!Fake->FakeWallpaper->Calls.empty());
+    QCOMPARE(Fake->FakeWallpaper->Calls.back().LockScreen, On);
+  }
 }
 
 void TestChangeBackground::storedPositionIsUsed()

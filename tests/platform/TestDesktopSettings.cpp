@@ -4,6 +4,7 @@
 
 #include "platform/linux/Class_LinuxDesktopInfo.h"
 #include "platform/linux/Class_LinuxWallpaper.h"
+#include "platform/linux/Class_LockScreenRoute.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -74,6 +75,9 @@ private slots:
   void xfceBackdropCycling();
   void plasma();
   void hungPlasmaFails();
+  void gnomeLockScreen();
+  void plasmaLockScreen();
+  void lockScreenElsewhere();
   void statusNotifierTray();
 
 private:
@@ -278,6 +282,74 @@ void TestDesktopSettings::hungPlasmaFails()
   QVERIFY(QFile::exists(Dir.filePath("hung.js"))); // the call did reach it
   Shell.kill();
   Shell.waitForFinished(10000);
+}
+
+// Asked to, the lock screen takes the same fresh copy as the desktop, with the same fit; clearing
+// the desktop leaves the lock screen's picture, and so does a change while it is not asked for.
+void TestDesktopSettings::gnomeLockScreen()
+{
+  const char* Lock = "org.gnome.desktop.screensaver";
+  TLinuxWallpaper Setter(TDesktopKind::Gnome, TSessionKind::Wayland);
+  QVERIFY(Setter.HasLockScreenPicture());
+  Setter.SetAlsoLockScreen(true);
+  WriteBg("lock");
+  Setter.ApplyWallpaper(Bg.toStdString(), 2);
+  const QString Shown = GSettingsGet("org.gnome.desktop.background", "picture-uri");
+  QVERIFY(Shown == Quoted(Uri(Copy1)) || Shown == Quoted(Uri(Copy2)));
+  QCOMPARE(GSettingsGet(Lock, "picture-uri"), Shown);
+  QCOMPARE(GSettingsGet(Lock, "picture-options"), Quoted("stretched"));
+  Setter.ApplyWallpaper("", 2);
+  QCOMPARE(GSettingsGet(Lock, "picture-uri"), Shown);
+  Setter.SetAlsoLockScreen(false);
+  Setter.ApplyWallpaper(Bg.toStdString(), 2);
+  QVERIFY(GSettingsGet("org.gnome.desktop.background", "picture-uri") != Shown);
+  QCOMPARE(GSettingsGet(Lock, "picture-uri"), Shown);
+}
+
+// Plasma's lock screen: the image goes into a real kscreenlockerrc through KDE's own tool, whose
+// other groups and keys stay; the desktop itself is set through the shell as always.
+void TestDesktopSettings::plasmaLockScreen()
+{
+  if (KWriteConfigProgram().isEmpty())
+    QSKIP("kwriteconfig is not installed");
+  const QString Config = qEnvironmentVariable("XDG_CONFIG_HOME") + "/kscreenlockerrc";
+  {
+    QFile F(Config);
+    QVERIFY(F.open(QIODevice::WriteOnly));
+    F.write("[Daemon]\nTimeout=7\n\n[Greeter][Wallpaper][org.kde.image][General]\n"
+            "Image=file:///old.png\nPreviewImage=file:///old.png\n");
+  }
+  QProcess Shell;
+  Shell.start(PLASMA_STUB, {Dir.filePath("lock.js")});
+  QVERIFY(Shell.waitForReadyRead(30000));
+  TLinuxWallpaper Setter(TDesktopKind::Kde, TSessionKind::Wayland);
+  QVERIFY(Setter.HasLockScreenPicture());
+  Setter.SetAlsoLockScreen(true);
+  WriteBg("plasma lock");
+  Setter.ApplyWallpaper(Bg.toStdString(), 2);
+  Shell.kill();
+  Shell.waitForFinished(10000);
+  const QString Script = QString::fromUtf8(Contents(Dir.filePath("lock.js")));
+  const QString Image = Tool("kreadconfig5", {"--file", "kscreenlockerrc", "--group", "Greeter",
+                                              "--group", "Wallpaper", "--group", "org.kde.image",
+                                              "--group", "General", "--key", "Image"});
+  QVERIFY2(Image == Uri(Copy1) || Image == Uri(Copy2), qPrintable(Image));
+  QVERIFY(Script.contains("var image = \"" + Image + "\";"));
+  QCOMPARE(
+      Tool("kreadconfig5", {"--file", "kscreenlockerrc", "--group", "Daemon", "--key", "Timeout"}),
+      QStringLiteral("7"));
+  QVERIFY(Contents(Config).contains("PreviewImage=file:///old.png"));
+}
+
+// Where the lock screen has no picture of its own (no such key in the installed schema, no
+// desktop at all), nothing offers one.
+void TestDesktopSettings::lockScreenElsewhere()
+{
+  for (TDesktopKind Desktop :
+       {TDesktopKind::Other, TDesktopKind::Xfce, TDesktopKind::Lxqt, TDesktopKind::Wlroots})
+    QVERIFY(!TLinuxWallpaper(Desktop, TSessionKind::X11).HasLockScreenPicture());
+  QCOMPARE(TLinuxWallpaper(TDesktopKind::Cinnamon, TSessionKind::X11).HasLockScreenPicture(),
+           GSettingsHasPictureKey(CinnamonLockScreenKeys));
 }
 
 // The tray kind follows the StatusNotifierItem watcher on the session bus, as Qt's own choice does.

@@ -8,8 +8,10 @@
 
 #include "core/Common.h"
 #include "data/Class_FolderList.h"
+#include "data/Class_NeverList.h"
 #include "data/Class_Settings.h"
 #include "engine/ChangeBG.h"
+#include "engine/NoticeCodes.h"
 #include "engine/Thread_AutoChange.h"
 
 #include <QDir>
@@ -50,6 +52,7 @@ private slots:
   void twoScansAtOnceGiveTwoSuccessiveChanges();
   void shuffleMayPickTheCurrentPictureAgain();
   void shuffleWithoutRepeatsShowsEachOnceARound();
+  void neverShownPicturesAreLeftOut();
   void scanUsesTheCopiesTakenAtCreation();
   void picturesBelowTheSizeLimitAreCounted();
   void damagedPicturesArePassedOver_data();
@@ -240,6 +243,40 @@ void TestAutoChange::shuffleWithoutRepeatsShowsEachOnceARound()
   }
   QCOMPARE(OnMonitors.size(), size_t(4));
   QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{});
+}
+
+// A picture on the never list (its name in any A-Z case) is not picked, in order or shuffled,
+// across a restart that reads the list back; taken off the list it comes back; with every
+// picture on it the folders hold none.
+void TestAutoChange::neverShownPicturesAreLeftOut()
+{
+  TSharedObjects Shared;
+  TScanTree Tree;
+  QVERIFY(Tree.AddFiles({"P/a.png", "P/b.png", "P/c.png"}));
+  Tree.FillFolderList(*FolderList, {"us:P"});
+  NeverList->Add(Tree.Path("P/B.PNG"));
+  QVERIFY(NeverList->Save());
+  std::set<std::string> Shown;
+  for (int I = 0; I < 8; ++I) {
+    if (I == 4) { // a restart, shuffled from here on
+      NeverList = std::make_unique<TNeverList>(DataDir + "neverlist.cfg");
+      Settings->SetSequence(sqShuffle);
+    }
+    RunChange();
+    Shown.insert(Settings->CurBGFile());
+  }
+  QCOMPARE(Shown, (std::set<std::string>{Tree.Path("P/a.png"), Tree.Path("P/c.png")}));
+
+  NeverList->ClearRecords();
+  Settings->SetSequence(sqSequential);
+  Settings->SetAutoChangeBGFile(Tree.Path("P/a.png"));
+  RunChange();
+  QCOMPARE(Settings->CurBGFile(), Tree.Path("P/b.png"));
+
+  for (const char* Name : {"P/a.png", "P/b.png", "P/c.png"})
+    NeverList->Add(Tree.Path(Name));
+  RunChange();
+  QCOMPARE(Shared.Notices.Codes, std::vector<int64_t>{ncNoPicture});
 }
 
 void TestAutoChange::scanUsesTheCopiesTakenAtCreation()

@@ -10,6 +10,7 @@
 #include "core/ShellOpen.h"
 #include "data/Class_BGList.h"
 #include "data/Class_FolderList.h"
+#include "data/Class_NeverList.h"
 #include "data/Class_Settings.h"
 #include "dialogs/Form_About.h"
 #include "dialogs/Form_Help.h"
@@ -56,6 +57,7 @@ const std::string TestStrings = "[Strings]\n"
                                 "S_BLN_FAVBG_0=No favourite\n"
                                 "S_BLN_FAVBG_1=Choose one.\n"
                                 "S_OPEN_FAILED=Cannot open [%s]\n"
+                                "S_QUERY_NEVER_SHOW=Never [%s]?\n"
                                 "S_BLN_HOTKEY_0=Hot keys\n"
                                 "S_BLN_HOTKEY_1=[%s][%s][%s][%s]\n"
                                 "S_BLN_HOTKEY_2=\"Change: \"\n"
@@ -100,6 +102,7 @@ private slots:
   void positionsFollowTheCurrentPicture();
   void previousWalksBackThroughTheHistory();
   void currentBackgroundSubmenu();
+  void neverShowAsksThenLeavesThePictureOut();
   void trayChoicesAreSavedAtOnce();
   void screenModes();
   void unansweredScreenModeComesBack();
@@ -329,6 +332,48 @@ void TestFrmMain::currentBackgroundSubmenu()
   Form->MenuItem("Pop_SetFavorite")->trigger();
   QCOMPARE(Settings->FavBG(), Picture);
   QCOMPARE(TSettings(DataDir + "settings.cfg").FavBG(), Picture);
+}
+
+// Never Show asks first (No is the default); Yes puts the picture on the never list, on disk at
+// once, takes it out of the history and shows the next picture.
+void TestFrmMain::neverShowAsksThenLeavesThePictureOut()
+{
+  NeverList = std::make_unique<TNeverList>(DataDir + "neverlist.cfg");
+  const QString Folder = Shared->Folders.Root("pictures");
+  QVERIFY(QDir().mkpath(Folder));
+  for (const char* Name : {"a.png", "b.png", "c.png"})
+    QVERIFY(Gradient(64, 48).save(Folder + "/" + Name));
+  FolderList->Add(std::make_unique<TFolderItem>(TFolderItem{Std(Folder), false, true}));
+  Settings->SetSkipSize(0);
+  const auto Picture = [&](const char* Name) { return Std(Folder + "/" + Name); };
+  auto Form = NewForm();
+  for (const char* Name : {"a.png", "b.png"}) {
+    Form->MenuItem("Pop_ChangeBG")->trigger();
+    QTRY_COMPARE(Settings->CurBGFile(), Picture(Name));
+  }
+  bool Answer = false;
+  std::vector<TMessageBoxRequest> Asked;
+  SetMessageBoxHook([&](const TMessageBoxRequest& Request) {
+    Asked.push_back(Request);
+    return Answer;
+  });
+  Form->MenuItem("Pop_NeverShow")->trigger();
+  QCOMPARE(Asked.size(), size_t(1));
+  QVERIFY(Asked[0].Kind == TMessageBoxKind::Query && Asked[0].DefaultNo);
+  QCOMPARE(Asked[0].Text, "Never [" + Picture("b.png") + "]?");
+  QCOMPARE(NeverList->Count(), 0);
+  QCOMPARE(Settings->CurBGFile(), Picture("b.png"));
+
+  Answer = true;
+  Form->MenuItem("Pop_NeverShow")->trigger();
+  QTRY_COMPARE(Settings->CurBGFile(), Picture("c.png"));
+  QCOMPARE(TNeverList(DataDir + "neverlist.cfg").Items(0), Picture("b.png"));
+  QCOMPARE(Settings->RecentBGList(),
+           (std::vector<std::string>{Picture("a.png"), Picture("c.png")}));
+  Form->MenuItem("Pop_ChangeBG")->trigger();
+  QTRY_COMPARE(Settings->CurBGFile(), Picture("a.png"));
+  Form->MenuItem("Pop_ChangeBG")->trigger();
+  QTRY_COMPARE(Settings->CurBGFile(), Picture("c.png"));
 }
 
 void TestFrmMain::trayChoicesAreSavedAtOnce()

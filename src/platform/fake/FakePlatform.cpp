@@ -4,7 +4,7 @@ void TFakeWallpaperSetter::ApplyWallpaper(const std::string& FileName, int Style
 {
   if (Fail)
     throw EPlatformError("wallpaper refused");
-  Calls.push_back({FileName, Style});
+  Calls.push_back({FileName, Style, AlsoLockScreen && LockScreenPicture && !FileName.empty()});
 }
 
 namespace {

@@ -10,14 +10,19 @@
 struct TWallpaperCall {
   std::string FileName;
   int Style = 0;
+  bool LockScreen = false; // the lock screen's picture set as well
 };
 
 class TFakeWallpaperSetter : public IWallpaperSetter {
 public:
   void ApplyWallpaper(const std::string& FileName, int Style) override;
+  bool HasLockScreenPicture() override { return LockScreenPicture; }
+  void SetAlsoLockScreen(bool On) override { AlsoLockScreen = On; }
 
   std::vector<TWallpaperCall> Calls;
   bool Fail = false; // raise instead of recording
+  bool LockScreenPicture = false;
+  bool AlsoLockScreen = false;
 };
 
 class TFakeDesktopInfo : public IDesktopInfo {

@@ -117,6 +117,17 @@ void TGSettingsRoute::Apply(const TWallpaperRequest& Request)
   RunTimed([&Keys, Request] { WriteKeys(Keys, Request); }, std::string(Keys.Schema));
 }
 
+bool GSettingsHasPictureKey(const TGSettingsKeys& Keys)
+{
+  TSchemaPtr Schema = LookUpSchema(Keys.Schema);
+  if (!Schema)
+    return false;
+  for (const char* Key : {Keys.UriKeys[0], Keys.UriKeys[1], Keys.PathKey})
+    if (Key && g_settings_schema_has_key(Schema.get(), Key))
+      return true;
+  return false;
+}
+
 bool ReadGSettingsColor(const TGSettingsKeys& Keys, uint32_t& Color)
 {
   TSchemaPtr Schema = LookUpSchema(Keys.Schema);

@@ -28,6 +28,8 @@ private:
   const TGSettingsKeys& FKeys;
 };
 
+// True when the schema is installed and has one of the keys' picture keys.
+bool GSettingsHasPictureKey(const TGSettingsKeys& Keys);
 // The schema's picture options value for the request ("stretched", "spanned", "none", ...).
 std::string PictureOptionsOf(const TWallpaperRequest& Request);
 // The desktop colour from the schema as 0x00RRGGBB; false when the schema or key is missing or

@@ -1,8 +1,10 @@
 #include "platform/linux/Class_LinuxWallpaper.h"
 
+#include "platform/NoticeLog.h"
 #include "platform/linux/Class_GSettingsRoute.h"
 #include "platform/linux/Class_HyprpaperRoute.h"
 #include "platform/linux/Class_KdeRoute.h"
+#include "platform/linux/Class_LockScreenRoute.h"
 #include "platform/linux/Class_LxqtRoute.h"
 #include "platform/linux/Class_SwaybgRoute.h"
 #include "platform/linux/Class_X11RootRoute.h"
@@ -59,14 +61,33 @@ bool TLinuxWallpaper::WallpaperLost()
          !RootHasPicture();
 }
 
+bool TLinuxWallpaper::HasLockScreenPicture()
+{
+  return LockScreenRouteFor(FDesktop) != nullptr;
+}
+
+namespace {
+// The desktop shows the picture already: a lock screen that refuses it is only logged.
+void ApplyLockScreen(IWallpaperRoute& Route, const TWallpaperRequest& R)
+{
+  try {
+    Route.Apply(R);
+  } catch (const std::exception& E) {
+    qCDebug(lcNotice, "lock screen: %s", E.what());
+  }
+}
+} // namespace
+
 std::function<void()> TLinuxWallpaper::PrepareWallpaper(const std::string& FileName, int Style)
 {
   std::shared_ptr<IWallpaperRoute> Route = WallpaperRouteFor(FDesktop, FSession);
+  std::shared_ptr<IWallpaperRoute> LockScreen =
+      FAlsoLockScreen && !FileName.empty() ? LockScreenRouteFor(FDesktop) : nullptr;
   TWallpaperRequest R;
   R.Style = Style;
   R.Outputs = CurrentScreenLayout().Outputs;
   R.Monitors = std::max(1, int(R.Outputs.size()));
-  return [Route, R, FileName]() mutable {
+  return [Route, LockScreen, R, FileName]() mutable {
     if (!Route)
       throw EPlatformError("this session offers no way to set the wallpaper");
     if (!FileName.empty()) {
@@ -78,5 +99,7 @@ std::function<void()> TLinuxWallpaper::PrepareWallpaper(const std::string& FileN
       R.Uri = FileUri(R.Path);
     }
     Route->Apply(R);
+    if (LockScreen)
+      ApplyLockScreen(*LockScreen, R);
   };
 }

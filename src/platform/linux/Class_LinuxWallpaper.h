@@ -1,7 +1,8 @@
 #pragma once
 // The wallpaper setter of a Linux session: picks the desktop's own route (GSettings, Plasma,
 // xfconf, pcmanfm-qt, or the X11 root window) and hands it the picture under a fresh name
-// where the desktop needs one. On a Wayland session without a known desktop it fails.
+// where the desktop needs one. On a Wayland session without a known desktop it fails. Asked to,
+// it gives the desktop's lock screen the same file.
 
 #include "platform/Platform.h"
 #include "platform/linux/DesktopSession.h"
@@ -14,10 +15,13 @@ public:
   void ApplyWallpaper(const std::string& FileName, int Style) override;
   std::function<void()> PrepareWallpaper(const std::string& FileName, int Style) override;
   bool WallpaperLost() override;
+  bool HasLockScreenPicture() override;
+  void SetAlsoLockScreen(bool On) override { FAlsoLockScreen = On; }
 
 private:
   TDesktopKind FDesktop;
   TSessionKind FSession;
+  bool FAlsoLockScreen = false;
 };
 
 // The route for a desktop and session; null when there is none (Wayland, no desktop).

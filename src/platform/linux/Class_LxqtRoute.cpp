@@ -3,7 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/TimedCall.h"
 
-#include <QProcess>
+#include <QStringList>
 
 QStringList LxqtArguments(const TWallpaperRequest& R)
 {
@@ -17,18 +17,5 @@ QStringList LxqtArguments(const TWallpaperRequest& R)
 
 void TLxqtRoute::Apply(const TWallpaperRequest& Request)
 {
-  QProcess P;
-  P.setProgram(QStringLiteral("pcmanfm-qt"));
-  P.setArguments(LxqtArguments(Request));
-  P.setProcessChannelMode(QProcess::ForwardedChannels);
-  P.start();
-  if (!P.waitForStarted(CallTimeoutMs("pcmanfm-qt")))
-    throw EPlatformError("pcmanfm-qt could not be started");
-  if (!P.waitForFinished(CallTimeoutMs("pcmanfm-qt"))) {
-    P.kill();
-    P.waitForFinished(1000);
-    throw EServiceTimeout("pcmanfm-qt did not finish in time");
-  }
-  if (P.exitStatus() != QProcess::NormalExit || P.exitCode() != 0)
-    throw EPlatformError("pcmanfm-qt refused the wallpaper");
+  RunToolToEnd(QStringLiteral("pcmanfm-qt"), LxqtArguments(Request), "pcmanfm-qt");
 }

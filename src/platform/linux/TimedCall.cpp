@@ -4,6 +4,7 @@
 #include "platform/ServiceDeadline.h"
 
 #include <QDBusMessage>
+#include <QProcess>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -46,4 +47,23 @@ void RunTimed(std::function<void()> Work, const std::string& What, int TimeoutMs
   if (Result.wait_for(std::chrono::milliseconds(Ms)) != std::future_status::ready)
     throw EServiceTimeout(What + " did not answer in time");
   Result.get();
+}
+
+void RunToolToEnd(const QString& Program, const QList<QString>& Arguments,
+                  const std::string& What)
+{
+  QProcess P;
+  P.setProgram(Program);
+  P.setArguments(Arguments);
+  P.setProcessChannelMode(QProcess::ForwardedChannels);
+  P.start();
+  if (!P.waitForStarted(CallTimeoutMs(What)))
+    throw EPlatformError(What + " could not be started");
+  if (!P.waitForFinished(CallTimeoutMs(What))) {
+    P.kill();
+    P.waitForFinished(1000);
+    throw EServiceTimeout(What + " did not finish in time");
+  }
+  if (P.exitStatus() != QProcess::NormalExit || P.exitCode() != 0)
+    throw EPlatformError(What + " failed");
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 class QDBusMessage;
+class QString;
+template <typename T> class QList;
 
 inline constexpr int ServiceTimeoutMs = 5000;
 
@@ -22,3 +24,9 @@ void ThrowCallError(const std::string& What, const QDBusMessage& Reply);
 // thread whose starter already abandons it after the limit, Work simply runs here.
 void RunTimed(std::function<void()> Work, const std::string& What,
               int TimeoutMs = ServiceTimeoutMs);
+
+// Runs a desktop's command-line tool to its end within the call limit, its output passed on.
+// Raises EPlatformError naming What when it cannot start or does not end with status 0, and
+// EServiceTimeout (after killing it) when it does not end in time.
+void RunToolToEnd(const QString& Program, const QList<QString>& Arguments,
+                  const std::string& What);

@@ -7,6 +7,7 @@
 #include "data/Class_Settings.h"
 #include "data/TextUtil.h"
 #include "engine/AfterChange.h"
+#include "engine/BmpCodec.h"
 #include "engine/Class_ChangeRoad.h"
 #include "engine/Class_Desk.h"
 #include "engine/Composer.h"
@@ -144,13 +145,37 @@ void SendOutcomeNotice(const TChangeOutcome& Outcome)
     SendNotice(Outcome.Code, Outcome.Detail.empty() ? nullptr : &Outcome.Detail);
 }
 
+// The desktop call of a change. Where the desktop takes pixels (the root window), the picture is
+// composed into memory, goes to the screen and is saved to Target beside the upload; the image
+// it is to be composed into is returned. Elsewhere the saved Target is handed over: null.
+std::shared_ptr<QImage> AddDesktopCall(TChangeWork& Work, const std::string& Target)
+{
+  TDesk Desk;
+  std::function<void(const TDesktopPixels&)> ShowPixels = Desk.PreparePixels();
+  if (!ShowPixels) {
+    Work.Apply = Desk.PrepareWallpaper(Target, 2); // stretch: the file has the desktop's size
+    return nullptr;
+  }
+  auto Composed = std::make_shared<QImage>();
+  Work.Apply = [Composed, ShowPixels] { ShowPixels(DesktopPixelsOf(*Composed)); };
+  Work.Save = [Composed, Target](int32_t& Code) {
+    if (SaveBmpFile(*Composed, Target))
+      return true;
+    Code = ncSaveFailed;
+    return false;
+  };
+  return Composed;
+}
+
 // The composition of FileName (or each monitor's picture) into Target, with everything it needs
-// taken from the shared objects now.
+// taken from the shared objects now; into Into instead where that is given.
 void AddCompose(TChangeWork& Work, const std::string& FileName, const std::string& Target,
-                const std::vector<TMonitorRect>& Monitors)
+                const std::vector<TMonitorRect>& Monitors, std::shared_ptr<QImage> Into)
 {
   if (Monitors.empty()) {
-    Work.Compose = [Job = JobFromSettings(FileName, Target)](int32_t& Code, std::string&) {
+    TComposeJob Job = JobFromSettings(FileName, Target);
+    Job.Into = Into.get();
+    Work.Compose = [Job, Into](int32_t& Code, std::string&) {
       TComposeResult Result;
       const TCodeOut Out{Result, Code};
       return ComposePicture(Job, Result);
@@ -179,13 +204,18 @@ void ShowBackground(const std::string& FileName, TShowKind Kind,
   const std::string Target = DataDir + "bg.bmp";
   TChangeWork Work;
   try {
-    AddCompose(Work, FileName, Target, Monitors);
+    // With a picture on each monitor, the file's way.
+    std::shared_ptr<QImage> Into;
+    if (Monitors.empty())
+      Into = AddDesktopCall(Work, Target);
+    else
+      Work.Apply = TDesk().PrepareWallpaper(Target, 2);
+    AddCompose(Work, FileName, Target, Monitors, std::move(Into));
   } catch (...) {
     LogCurrentFailure("composition");
     SendNotice(ncUnexpected);
     return;
   }
-  Work.Apply = TDesk().PrepareWallpaper(Target, 2); // stretch: the file has the size
   Work.Complete = [Kind, FileName, Target](const TChangeOutcome& Outcome) {
     if (Outcome.Shown && Kind == TShowKind::Change && Settings)
       CountChange();
@@ -271,21 +301,24 @@ void ChangeToFirstGood(const std::vector<std::string>& Candidates)
   if (Candidates.empty())
     return;
   const std::string Target = DataDir + "bg.bmp";
+  TChangeWork Work;
   std::vector<TComposeJob> Jobs;
+  std::shared_ptr<QImage> Into;
   try {
-    for (const std::string& File : Candidates)
+    Into = AddDesktopCall(Work, Target);
+    for (const std::string& File : Candidates) {
       Jobs.push_back(JobFromSettings(File, Target));
+      Jobs.back().Into = Into.get();
+    }
   } catch (...) {
     LogCurrentFailure("composition");
     SendNotice(ncUnexpected);
     return;
   }
   auto Pick = std::make_shared<TFirstGood>(); // written by the worker, read once it is done
-  TChangeWork Work;
-  Work.Compose = [Jobs = std::move(Jobs), Pick](int32_t& Code, std::string&) {
+  Work.Compose = [Jobs = std::move(Jobs), Pick, Into](int32_t& Code, std::string&) {
     return ComposeFirstGood(Jobs, *Pick, Code);
   };
-  Work.Apply = TDesk().PrepareWallpaper(Target, 2);
   Work.Complete = [Candidates, Pick](const TChangeOutcome& Outcome) {
     if (!Settings)
       return;

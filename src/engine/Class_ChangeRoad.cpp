@@ -1,6 +1,7 @@
 #include "engine/Class_ChangeRoad.h"
 
 #include "core/FailureLog.h"
+#include "platform/FreeMemory.h"
 #include "platform/Platform.h"
 #include "platform/ServiceDeadline.h"
 
@@ -28,10 +29,12 @@ constexpr int LateCheckMs = 250;
 constexpr int EndGraceMs = 2000;
 constexpr auto WaitSlice = std::chrono::milliseconds(50);
 
-// Starts Apply on a thread of its own under the limit and waits for it as long as the limit,
-// or until Stop is set. Returns the call when it is still running, else null (Outcome filled).
+// Starts Apply on a thread of its own under the limit, runs Beside (when given) meanwhile, and
+// waits for Apply as long as the limit, or until Stop is set. Returns the call when it is still
+// running, else null (Outcome filled).
 std::shared_ptr<TDesktopCall> ApplyWithin(const std::function<void()>& Apply, int LimitMs,
-                                          const std::atomic<bool>* Stop, TChangeOutcome& Outcome)
+                                          const std::atomic<bool>* Stop, TChangeOutcome& Outcome,
+                                          const std::function<void()>& Beside = {})
 {
   auto Call = std::make_shared<TDesktopCall>();
   std::thread([Call, Apply, LimitMs] {
@@ -47,6 +50,8 @@ std::shared_ptr<TDesktopCall> ApplyWithin(const std::function<void()>& Apply, in
     Call->Done = true;
     Call->Ended.notify_all();
   }).detach();
+  if (Beside)
+    Beside();
 
   const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(LimitMs);
   std::unique_lock<std::mutex> L(Call->Lock);
@@ -98,8 +103,24 @@ TChangeOutcome RunWork(const TChangeWork& Work, int LimitMs, const std::atomic<b
     return Outcome;
   const int32_t ComposeCode = Outcome.Code;
   const std::string ComposeDetail = Outcome.Detail;
-  Late = ApplyWithin(Work.Apply, LimitMs, Stop, Outcome);
-  if (Outcome.Shown && ComposeCode != ncNone) {
+  int32_t SaveCode = ncNone;
+  bool Saved = true;
+  const auto Save = [&Work, &SaveCode, &Saved] {
+    try {
+      Saved = Work.Save(SaveCode);
+    } catch (...) {
+      LogCurrentFailure("saving the background");
+      Saved = false;
+      SaveCode = ncSaveFailed;
+    }
+  };
+  Late = ApplyWithin(Work.Apply, LimitMs, Stop, Outcome,
+                     Work.Save ? std::function<void()>(Save) : std::function<void()>());
+  if (!Saved) {
+    Outcome.Shown = false;
+    Outcome.Code = SaveCode;
+    Outcome.Detail.clear();
+  } else if (Outcome.Shown && ComposeCode != ncNone) {
     Outcome.Code = ComposeCode;
     Outcome.Detail = ComposeDetail;
   }
@@ -187,6 +208,7 @@ void TChangeRoad::Finished()
   FComplete = nullptr;
   if (Complete)
     Complete(Outcome);
+  GiveFreedMemoryBack();
   if (FWaiting && !FRunning) {
     TChangeWork Next = std::move(*FWaiting);
     FWaiting.reset();

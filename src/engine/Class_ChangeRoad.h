@@ -31,6 +31,9 @@ struct TChangeWork {
   std::function<bool(int32_t& Code, std::string& Detail)> Compose;
   // Off the main thread, after Compose: the prepared desktop call (IWallpaperSetter).
   std::function<void()> Apply;
+  // Where Compose kept the picture in memory for Apply: its file written, beside Apply. False
+  // (with Code) when it could not be; the change then does not count as shown. May be empty.
+  std::function<bool(int32_t& Code)> Save;
   // On the main thread, with what came of it.
   std::function<void(const TChangeOutcome&)> Complete;
 };

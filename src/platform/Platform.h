@@ -36,6 +36,19 @@ private:
   std::string FPackage;
 };
 
+// A composed desktop in memory: Height rows of Width pixels, BytesPerLine bytes apart, each pixel
+// three bytes R, G, B (Rgb888) or a 32-bit 0xffRRGGBB in the machine's byte order (Rgb32). Owner
+// keeps the bytes alive.
+struct TDesktopPixels {
+  enum TLayout { Rgb888, Rgb32 };
+  int Width = 0;
+  int Height = 0;
+  int BytesPerLine = 0;
+  TLayout Layout = Rgb888;
+  const uint8_t* Bits = nullptr;
+  std::shared_ptr<const void> Owner;
+};
+
 // Makes a bitmap file the desktop wallpaper; an empty file name removes the wallpaper.
 // Style: 0 centre, 1 tile, 2 stretch. Raises EPlatformError on failure.
 class IWallpaperSetter {
@@ -52,6 +65,10 @@ public:
   // True when the wallpaper the program set last is gone (a new X session shows a plain root
   // window) and is to be shown again at start. Desktops that keep their own setting: false.
   virtual bool WallpaperLost() { return false; }
+  // Where the desktop takes pixels rather than a file (the X root window): the call prepared on
+  // the main thread, to be made on any thread with the composed desktop, stretched to the whole
+  // desktop, before its file is saved. Empty where the desktop needs the file.
+  virtual std::function<void(const TDesktopPixels&)> PreparePixels() { return {}; }
   // Whether this desktop's lock screen has a picture of its own that the wallpaper calls can set
   // as well; and whether the calls prepared from now on set it (off until asked).
   virtual bool HasLockScreenPicture() { return false; }

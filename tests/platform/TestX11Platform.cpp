@@ -2,6 +2,7 @@
 // background read back pixel by pixel, hot keys pressed with xdotool, keys held by another
 // client, and RandR display modes.
 
+#include "engine/Class_Desk.h"
 #include "platform/NativePlatform.h"
 #include "platform/linux/Class_LinuxWallpaper.h"
 #include "shell/Class_HotKeys.h"
@@ -99,6 +100,8 @@ class TestX11Platform : public QObject {
 private slots:
   void initTestCase();
   void rootBackgroundIsThePicture();
+  void composedPixelsGoStraightToTheRoot_data();
+  void composedPixelsGoStraightToTheRoot();
   void hotKeysArriveAndLeave();
   void heldKeyIsRefused();
   void displayModes();
@@ -111,6 +114,41 @@ void TestX11Platform::initTestCase()
 {
   QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run through run-session.sh --x11");
   InstallPlatform(CreateNativePlatform());
+}
+
+// The composed desktop from memory, in either layout the composition gives (and a 16-bit one,
+// converted first), through shared memory and through the socket's bands: the root shows it
+// pixel for pixel, and a setter of another session kind offers no such way.
+void TestX11Platform::composedPixelsGoStraightToTheRoot_data()
+{
+  QTest::addColumn<int>("Format");
+  QTest::addColumn<bool>("Shared");
+  for (const bool Shared : {true, false}) {
+    const char* Way = Shared ? "shared memory" : "bands";
+    QTest::addRow("RGB888, %s", Way) << int(QImage::Format_RGB888) << Shared;
+    QTest::addRow("RGB32, %s", Way) << int(QImage::Format_RGB32) << Shared;
+  }
+  QTest::addRow("RGB16") << int(QImage::Format_RGB16) << true;
+}
+
+void TestX11Platform::composedPixelsGoStraightToTheRoot()
+{
+  QFETCH(int, Format);
+  QFETCH(bool, Shared);
+  QTemporaryDir Dir;
+  const QImage Composed =
+      QImage(WritePicture(Dir, "bg.bmp", Format)).convertToFormat(QImage::Format(Format));
+  if (!Shared)
+    qputenv("WENDELO_NO_SHM", "1");
+  TLinuxWallpaper Setter(TDesktopKind::Other, TSessionKind::X11);
+  const std::function<void(const TDesktopPixels&)> Show = Setter.PreparePixels();
+  QVERIFY(Show);
+  Show(DesktopPixelsOf(Composed));
+  qunsetenv("WENDELO_NO_SHM");
+  const uint32_t Pixmap = Other.PixmapProperty("_XROOTPMAP_ID");
+  QVERIFY(Pixmap != 0);
+  QCOMPARE(Other.Read(Other.Root, 1280, 1024), Composed.convertToFormat(QImage::Format_RGB32));
+  QVERIFY(!TLinuxWallpaper(TDesktopKind::Gnome, TSessionKind::X11).PreparePixels());
 }
 
 void TestX11Platform::rootBackgroundIsThePicture()

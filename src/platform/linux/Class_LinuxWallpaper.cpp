@@ -61,6 +61,19 @@ bool TLinuxWallpaper::WallpaperLost()
          !RootHasPicture();
 }
 
+// Only the root window takes pixels: every desktop reads its picture from a file.
+std::function<void(const TDesktopPixels&)> TLinuxWallpaper::PreparePixels()
+{
+  if (!dynamic_cast<TX11RootRoute*>(WallpaperRouteFor(FDesktop, FSession).get()))
+    return {};
+  return [](const TDesktopPixels& P) {
+    const QImage View(P.Bits, P.Width, P.Height, P.BytesPerLine,
+                      P.Layout == TDesktopPixels::Rgb888 ? QImage::Format_RGB888
+                                                         : QImage::Format_RGB32);
+    ShowOnRoot(View, 2);
+  };
+}
+
 bool TLinuxWallpaper::HasLockScreenPicture()
 {
   return LockScreenRouteFor(FDesktop) != nullptr;

@@ -15,6 +15,7 @@ public:
   void ApplyWallpaper(const std::string& FileName, int Style) override;
   std::function<void()> PrepareWallpaper(const std::string& FileName, int Style) override;
   bool WallpaperLost() override;
+  std::function<void(const TDesktopPixels&)> PreparePixels() override;
   bool HasLockScreenPicture() override;
   void SetAlsoLockScreen(bool On) override { FAlsoLockScreen = On; }
 

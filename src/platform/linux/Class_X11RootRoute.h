@@ -17,5 +17,9 @@ public:
 // a new X server, which starts with a plain root. True when it cannot be told.
 bool RootHasPicture();
 
+// Picture as the root window's background, drawn by Style unless it has the screen's size; a
+// null picture clears the background. Raises EPlatformError on failure.
+void ShowOnRoot(const QImage& Picture, int Style);
+
 // The picture drawn onto a background of Width x Height by Style (0 centre, 1 tile, 2 stretch).
 QImage RootPicture(const QImage& Picture, int Width, int Height, int Style);

@@ -19,7 +19,7 @@ TEST_PKGS=(xvfb xdotool x11-apps x11-utils x11-xserver-utils dbus dbus-x11 dconf
 VIRTUAL_PKGS=(xvfb openbox trayer xdotool x11-apps x11-utils imagemagick)
 # What bench/run-all.sh needs beside the build: the peers it is measured against and its probes.
 BENCH_PKGS=(time libjpeg-turbo-progs libvips-tools xvfb trayer xdotool x11-utils bsdextrautils webp
-  libheif-examples)
+  libheif-examples xwallpaper feh imagemagick)
 # What scripts/package-deb.sh needs beside the build: the Debian package tools (build-essential,
 # which every package build takes for granted) and lintian.
 PACKAGE_PKGS=(build-essential debhelper dpkg-dev lintian)

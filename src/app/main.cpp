@@ -8,6 +8,7 @@
 #include "engine/Class_ChangeRoad.h"
 #include "engine/NoticeCodes.h"
 #include "platform/Class_SingleInstance.h"
+#include "platform/FreeMemory.h"
 #include "platform/NativePlatform.h"
 #include "platform/ShutdownSignals.h"
 #include "shell/Form_Main.h"
@@ -114,6 +115,7 @@ int main(int argc, char* argv[])
   const TCommandLine Line = ParseCommandLine(Arguments);
   if (Line.Action != TCommandLine::clRun)
     return RunCommandLine(argc, argv, Line);
+  KeepLargeBuffersOffTheHeap();
 
   // The hidden main window's menu bar only holds the tray menu: looking for a global menu bar
   // on the session bus (and starting one when there is no bus) would be for nothing.

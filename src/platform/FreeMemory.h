@@ -4,3 +4,7 @@
 // the free memory back to the system.
 
 void GiveFreedMemoryBack();
+// Called once at start: buffers of a picture's size get memory of their own, which goes back to
+// the system as soon as they are freed, rather than staying in the heap of the thread that made
+// them (which nothing can trim).
+void KeepLargeBuffersOffTheHeap();

@@ -6,3 +6,8 @@ void GiveFreedMemoryBack()
 {
   _heapmin();
 }
+
+void KeepLargeBuffersOffTheHeap()
+{
+  // The Windows heap already gives large blocks memory of their own.
+}

@@ -181,8 +181,9 @@ void AddCompose(TChangeWork& Work, const std::string& FileName, const std::strin
       return ComposePicture(Job, Result);
     };
   } else {
-    Work.Compose = [Job = MonitorJobFromSettings(Monitors, Target)](int32_t& Code,
-                                                                    std::string& Failed) {
+    TMonitorComposeJob Job = MonitorJobFromSettings(Monitors, Target);
+    Job.Into = Into.get();
+    Work.Compose = [Job, Into](int32_t& Code, std::string& Failed) {
       TComposeResult Result;
       const TCodeOut Out{Result, Code};
       return ComposeMonitors(Job, Result, &Failed);
@@ -204,13 +205,7 @@ void ShowBackground(const std::string& FileName, TShowKind Kind,
   const std::string Target = DataDir + "bg.bmp";
   TChangeWork Work;
   try {
-    // With a picture on each monitor, the file's way.
-    std::shared_ptr<QImage> Into;
-    if (Monitors.empty())
-      Into = AddDesktopCall(Work, Target);
-    else
-      Work.Apply = TDesk().PrepareWallpaper(Target, 2);
-    AddCompose(Work, FileName, Target, Monitors, std::move(Into));
+    AddCompose(Work, FileName, Target, Monitors, AddDesktopCall(Work, Target));
   } catch (...) {
     LogCurrentFailure("composition");
     SendNotice(ncUnexpected);

@@ -103,6 +103,10 @@ bool ComposeMonitors(const TMonitorComposeJob& Job, TComposeResult& Result, std:
       Result.Code = ncCalendarFailed;
     }
   }
+  if (Job.Into) {
+    *Job.Into = std::move(Desk);
+    return true;
+  }
   if (!SaveBmpFile(Desk, Job.TargetFile)) {
     Result.Code = ncSaveFailed;
     return false;

@@ -28,9 +28,11 @@ struct TMonitorComposeJob {
   double CalX = 0; // fractions of the primary monitor
   double CalY = 0;
   int CalOpacity = 255;
+  // When set, the desktop bitmap is handed over here instead of being saved to TargetFile.
+  QImage* Into = nullptr;
 };
 
-// As ComposePicture: true when TargetFile was written (Code -1, or 10 when the calendar failed);
-// false with Code 0 and Failed naming the picture that did not load, or Code 40.
+// As ComposePicture: true when TargetFile was written (or Into given) (Code -1, or 10 when the
+// calendar failed); false with Code 0 and Failed naming the picture that did not load, or Code 40.
 bool ComposeMonitors(const TMonitorComposeJob& Job, TComposeResult& Result,
                      std::string* Failed = nullptr);

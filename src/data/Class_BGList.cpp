@@ -83,16 +83,6 @@ int TBGList::SetBGPos(std::unique_ptr<TBGItem> Item)
   return Index;
 }
 
-bool TBGList::WriteRecords(const std::string& FileName)
-{
-  return WriteLines(FileName);
-}
-
-void TBGList::ReadRecords(const std::string& FileName, bool Append)
-{
-  ReadLines(FileName, Append);
-}
-
 std::string TBGList::RecordLine(int Index) const
 {
   const TBGItem& Item = Items(Index);

@@ -27,8 +27,6 @@ public:
   int SetBGPos(std::unique_ptr<TBGItem> Item);
 
 protected:
-  bool WriteRecords(const std::string& FileName) override;
-  void ReadRecords(const std::string& FileName, bool Append) override;
   std::string RecordLine(int Index) const override;
   void AddRecordFromLine(const std::string& Line) override;
   bool LineHoldsRecord(const std::string& Line, int Index) const override;

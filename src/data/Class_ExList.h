@@ -1,5 +1,5 @@
 #pragma once
-// Base of the two stored lists: one record per line of "<tag>value</tag>" fields, bound to one
+// Base of the stored lists: one record per line of "<tag>value</tag>" fields, bound to one
 // file. Subclasses give the record type, its tags and their order.
 
 #include <memory>
@@ -35,10 +35,14 @@ protected:
   // Called once from the subclass constructor (the records exist only then).
   void LoadInitial() { Load(true); }
 
-  virtual bool WriteRecords(const std::string& FileName) = 0;
-  virtual void ReadRecords(const std::string& FileName, bool Append) = 0;
+  // Every record a line (WriteLines, ReadLines), unless a list needs more.
+  virtual bool WriteRecords(const std::string& FileName) { return WriteLines(FileName); }
+  virtual void ReadRecords(const std::string& FileName, bool Append)
+  {
+    ReadLines(FileName, Append);
+  }
 
-  // Shared by both subclasses: the line of each record, and the reading loop.
+  // Shared by the subclasses: the line of each record, and the reading loop.
   virtual std::string RecordLine(int Index) const = 0;
   virtual void AddRecordFromLine(const std::string& Line) = 0;
   // True when Line, read back, gives the record at Index exactly.

@@ -117,16 +117,6 @@ void TFolderList::MergeEdits(const TFolderList& Base, const TFolderList& Edited)
   }
 }
 
-bool TFolderList::WriteRecords(const std::string& FileName)
-{
-  return WriteLines(FileName);
-}
-
-void TFolderList::ReadRecords(const std::string& FileName, bool Append)
-{
-  ReadLines(FileName, Append);
-}
-
 std::string TFolderList::RecordLine(int Index) const
 {
   const TFolderItem& Item = Items(Index);

@@ -62,11 +62,6 @@ std::vector<std::string> TNeverList::FoldedNames() const
   return Names;
 }
 
-bool TNeverList::WriteRecords(const std::string& FileName)
-{
-  return WriteLines(FileName);
-}
-
 // A name listed twice (a hand-edited file) is kept once, where it first stands.
 void TNeverList::ReadRecords(const std::string& FileName, bool Append)
 {

@@ -25,7 +25,6 @@ public:
   std::vector<std::string> FoldedNames() const;
 
 protected:
-  bool WriteRecords(const std::string& FileName) override;
   void ReadRecords(const std::string& FileName, bool Append) override;
   std::string RecordLine(int Index) const override;
   void AddRecordFromLine(const std::string& Line) override;

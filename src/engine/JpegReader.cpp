@@ -113,10 +113,13 @@ int ExifOrientation(const jpeg_decompress_struct& Info)
   return 1;
 }
 
-// The least scale (in eighths) whose output still covers the wanted size.
+// The least scale whose output still covers the wanted size, among 1/8, 1/4, 1/2 and whole:
+// the other eighths take libjpeg's plain scaled transforms (12x12 for subsampled colour at 6/8),
+// slower than the whole picture's vectorised one followed by our averaging down (at 4K, 197
+// against 222 ms for a 6000x4000 photo).
 int ChooseScale(TJpegSession& S, const QSize& Want)
 {
-  for (int Num = 1; Num < 8; ++Num) {
+  for (int Num : {1, 2, 4}) {
     int W = 0, H = 0;
     if (!ScaledSize(S, Num, W, H))
       return 8;

@@ -213,7 +213,9 @@ void TestPictureLoader::jpegReducedDecoding_data()
   QTest::addColumn<QSize>("Decoded");
   QTest::newRow("an eighth") << QSize(100, 75) << QSize(100, 75);
   QTest::newRow("just above an eighth") << QSize(101, 10) << QSize(200, 150);
-  QTest::newRow("three eighths") << QSize(300, 200) << QSize(300, 225);
+  // Three eighths would do; the half is decoded instead (the faster transform).
+  QTest::newRow("between a quarter and a half") << QSize(300, 200) << QSize(400, 300);
+  QTest::newRow("just above a half") << QSize(401, 10) << QSize(800, 600);
   QTest::newRow("full") << QSize(701, 1) << QSize(800, 600);
   QTest::newRow("more than full") << QSize(5000, 5000) << QSize(800, 600);
 }

@@ -16,6 +16,11 @@
 #include <algorithm>
 #include <filesystem>
 
+bool UsesRootWindow(TDesktopKind Desktop, TSessionKind Session)
+{
+  return Desktop == TDesktopKind::Other && Session == TSessionKind::X11;
+}
+
 std::unique_ptr<IWallpaperRoute> WallpaperRouteFor(TDesktopKind Desktop, TSessionKind Session)
 {
   switch (Desktop) {
@@ -40,7 +45,7 @@ std::unique_ptr<IWallpaperRoute> WallpaperRouteFor(TDesktopKind Desktop, TSessio
   case TDesktopKind::Other:
     break;
   }
-  if (Session == TSessionKind::X11)
+  if (UsesRootWindow(Desktop, Session))
     return std::make_unique<TX11RootRoute>();
   return nullptr;
 }
@@ -57,14 +62,13 @@ void TLinuxWallpaper::ApplyWallpaper(const std::string& FileName, int Style)
 
 bool TLinuxWallpaper::WallpaperLost()
 {
-  return dynamic_cast<TX11RootRoute*>(WallpaperRouteFor(FDesktop, FSession).get()) != nullptr &&
-         !RootHasPicture();
+  return UsesRootWindow(FDesktop, FSession) && !RootHasPicture();
 }
 
 // Only the root window takes pixels: every desktop reads its picture from a file.
 std::function<void(const TDesktopPixels&)> TLinuxWallpaper::PreparePixels()
 {
-  if (!dynamic_cast<TX11RootRoute*>(WallpaperRouteFor(FDesktop, FSession).get()))
+  if (!UsesRootWindow(FDesktop, FSession))
     return {};
   return [](const TDesktopPixels& P) {
     const QImage View(P.Bits, P.Width, P.Height, P.BytesPerLine,

@@ -25,5 +25,7 @@ private:
   bool FAlsoLockScreen = false;
 };
 
+// An X11 session without a known desktop: its wallpaper is the root window's background.
+bool UsesRootWindow(TDesktopKind Desktop, TSessionKind Session);
 // The route for a desktop and session; null when there is none (Wayland, no desktop).
 std::unique_ptr<IWallpaperRoute> WallpaperRouteFor(TDesktopKind Desktop, TSessionKind Session);
